@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Lines of the monitor box. Bytes are always two upper-case hex digits; the
+// send line separates them with TABs, the receive line with spaces, and both
+// end in CR LF exactly as the technician's captures have always looked.
+
+QString hexByteText(quint8 byte);
+QString sendLine(const QByteArray &frame, qsizetype count);
+QString receiveLine(const QByteArray &bytes);
+
+// A Modbus exception reply sets the top bit of the function code and carries
+// one code byte; this names that code for the monitor.
+QString exceptionLine(quint8 function, quint8 code);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// How the text of the port list chooses a port.
+//
+// The list shows COM1 to COM7; its text from the fourth character on is read
+// as a port number, the way a numeric prefix is read: the number stops at the
+// first character that cannot continue it, and nothing numeric reads as 0.
+// A device path (/dev/ttyUSB0, a pseudo-terminal) or the system name of a
+// port that is present (ttyUSB0, COM12) is taken as it stands.
+struct PortChoice
+{
+    QString name;        // set when the text names the port directly
+    double number = 0;   // otherwise the port number, before rounding
+    bool byName() const { return !name.isEmpty(); }
+};
+
+PortChoice choosePort(const QString &portText);
+
+// The leading number of a text: optional blanks, sign, digits, one decimal
+// point, more digits and an exponent; 0 when the text starts with none.
+double leadingNumber(const QString &text);
+
+// Round to the nearest integer, halves to the even neighbour (2.5 gives 2).
+double roundHalfEven(double value);
+
+// The port number as the 16-bit integer the port takes, or nothing when it
+// does not fit.
+std::optional<qint16> portNumber(double number);

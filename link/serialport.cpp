@@ -1,0 +1,205 @@
+#include "serialport.h"
+
+#include <QStringList>
+
+SerialPort::SerialPort(QObject *parent) : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::received);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::handleError);
+}
+
+SerialPort::~SerialPort()
+{
+    // Closing here keeps QSerialPort from reporting errors into a half-destroyed object.
+    m_port.blockSignals(true);
+    m_port.close();
+}
+
+bool SerialPort::fail(const QString &description)
+{
+    m_error = description;
+    return false;
+}
+
+bool SerialPort::setCommPort(qint16 number)
+{
+    if (m_port.isOpen())
+        return fail(QStringLiteral("串口打开时不能更换串口号"));
+    if (number < 1)
+        return fail(QStringLiteral("串口号 %1 无效：须为 1 或更大").arg(number));
+#ifdef Q_OS_WIN
+    m_portName = QStringLiteral("COM%1").arg(number);
+#else
+    m_portName = QStringLiteral("/dev/ttyS%1").arg(number - 1);
+#endif
+    m_port.setPortName(m_portName);
+    return true;
+}
+
+bool SerialPort::setPortName(const QString &name)
+{
+    if (m_port.isOpen())
+        return fail(QStringLiteral("串口打开时不能更换串口"));
+    if (name.trimmed().isEmpty())
+        return fail(QStringLiteral("串口名为空"));
+    m_portName = name;
+    m_port.setPortName(name);
+    return true;
+}
+
+QString SerialPort::portName() const
+{
+    return m_portName;
+}
+
+bool SerialPort::setSettings(const QString &settings)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return fail(QStringLiteral("串口设置“%1”无效：应为 波特率,校验,数据位,停止位").arg(settings));
+
+    const QString baudText = parts[0].trimmed();
+    bool allDigits = !baudText.isEmpty();
+    for (QChar c : baudText)
+        allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    bool ok = false;
+    const qint32 baud = baudText.toInt(&ok);
+    if (!allDigits || !ok || baud <= 0)
+        return fail(QStringLiteral("波特率“%1”无效：须为正整数").arg(parts[0]));
+
+    QSerialPort::Parity parity;
+    const QString parityText = parts[1].trimmed().toLower();
+    if (parityText == QLatin1String("n"))
+        parity = QSerialPort::NoParity;
+    else if (parityText == QLatin1String("e"))
+        parity = QSerialPort::EvenParity;
+    else if (parityText == QLatin1String("o"))
+        parity = QSerialPort::OddParity;
+    else if (parityText == QLatin1String("m"))
+        parity = QSerialPort::MarkParity;
+    else if (parityText == QLatin1String("s"))
+        parity = QSerialPort::SpaceParity;
+    else
+        return fail(QStringLiteral("校验方式“%1”无效：须为 n、e、o、m 或 s").arg(parts[1]));
+
+    const int dataBits = parts[2].trimmed().toInt(&ok);
+    if (!ok || dataBits < 5 || dataBits > 8)
+        return fail(QStringLiteral("数据位“%1”无效：须为 5 到 8").arg(parts[2]));
+
+    QSerialPort::StopBits stopBits;
+    const QString stopText = parts[3].trimmed();
+    if (stopText == QLatin1String("1"))
+        stopBits = QSerialPort::OneStop;
+    else if (stopText == QLatin1String("1.5"))
+        stopBits = QSerialPort::OneAndHalfStop;
+    else if (stopText == QLatin1String("2"))
+        stopBits = QSerialPort::TwoStop;
+    else
+        return fail(QStringLiteral("停止位“%1”无效：须为 1、1.5 或 2").arg(parts[3]));
+
+    m_baudRate = baud;
+    m_parity = parity;
+    m_dataBits = QSerialPort::DataBits(dataBits);
+    m_stopBits = stopBits;
+    return true;
+}
+
+bool SerialPort::setPortOpen(bool open)
+{
+    if (!open) {
+        if (m_port.isOpen())
+            m_port.close();
+        return true;
+    }
+    if (m_port.isOpen())
+        return fail(QStringLiteral("串口已经打开"));
+    if (m_port.portName().isEmpty())
+        return fail(QStringLiteral("未选择串口"));
+
+    m_port.setBaudRate(m_baudRate);
+    m_port.setParity(m_parity);
+    m_port.setDataBits(m_dataBits);
+    m_port.setStopBits(m_stopBits);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = m_port.error();
+        const QString systemText = m_port.errorString();
+        m_port.clearError();
+        if (error == QSerialPort::UnsupportedOperationError)
+            return fail(QStringLiteral("串口不支持波特率 %1 或所选设置（%2）").arg(m_baudRate).arg(systemText));
+        return fail(describeSerialError(error, systemText));
+    }
+    // Settings applied before open() can be refused silently by some drivers;
+    // read back what the line really runs at.
+    if (m_port.baudRate() != m_baudRate && !m_port.setBaudRate(m_baudRate)) {
+        const QString systemText = m_port.errorString();
+        m_port.clearError();
+        m_port.close();
+        return fail(QStringLiteral("串口不支持波特率 %1（%2）").arg(m_baudRate).arg(systemText));
+    }
+    m_port.clear();
+    return true;
+}
+
+bool SerialPort::portOpen() const
+{
+    return m_port.isOpen();
+}
+
+bool SerialPort::output(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return fail(QStringLiteral("串口未打开"));
+    if (m_port.write(bytes) != bytes.size())
+        return m_port.isOpen() ? fail(describeSerialError(QSerialPort::WriteError, m_port.errorString()))
+                               : false;
+    // Hand the bytes to the driver now instead of on the next event-loop pass:
+    // the reply wait starts at once.
+    m_port.flush();
+    return m_port.isOpen();
+}
+
+QByteArray SerialPort::input()
+{
+    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+}
+
+void SerialPort::handleError(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError || !m_port.isOpen())
+        return;
+    // Only a resource error means the device is gone; a write error on a
+    // vanished device arrives as one too on most drivers, but not all.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::WriteError && error != QSerialPort::ReadError)
+        return;
+    // The system's text after a hang-up is often a stale errno; only a
+    // resource error's own text says something useful.
+    const QString description = describeSerialError(
+        QSerialPort::ResourceError, error == QSerialPort::ResourceError ? m_port.errorString() : QString());
+    m_port.blockSignals(true);
+    m_port.clearError();
+    m_port.close();
+    m_port.blockSignals(false);
+    m_error = description;
+    emit lost(description);
+}
+
+QString describeSerialError(QSerialPort::SerialPortError error, const QString &systemText)
+{
+    QString words;
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError: words = QStringLiteral("串口不存在"); break;
+    case QSerialPort::PermissionError: words = QStringLiteral("串口被其他程序占用或无权访问"); break;
+    case QSerialPort::OpenError: words = QStringLiteral("串口已被打开"); break;
+    case QSerialPort::WriteError: words = QStringLiteral("向串口写入数据失败"); break;
+    case QSerialPort::ReadError: words = QStringLiteral("从串口读取数据失败"); break;
+    case QSerialPort::ResourceError: words = QStringLiteral("串口已断开（设备被拔出或对端已关闭）"); break;
+    case QSerialPort::UnsupportedOperationError: words = QStringLiteral("串口不支持该操作或设置"); break;
+    case QSerialPort::TimeoutError: words = QStringLiteral("串口操作超时"); break;
+    case QSerialPort::NotOpenError: words = QStringLiteral("串口未打开"); break;
+    default: words = QStringLiteral("串口出错"); break;
+    }
+    if (systemText.isEmpty())
+        return words;
+    return QStringLiteral("%1（%2）").arg(words, systemText);
+}

@@ -1,0 +1,187 @@
+#include "portconnection.h"
+#include "portname.h"
+#include "pseudoterminal.h"
+#include "serialport.h"
+#include "transaction.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Connection
+{
+    Connection()
+    {
+        QObject::connect(&connection, &PortConnection::message, [this](const QString &text) { messages << text; });
+        QObject::connect(&connection, &PortConnection::controlsChanged,
+                         [this](const PortControls &c) { controls = c; });
+        connection.RefreshPortControls();
+    }
+    SerialPort port;
+    Transaction tx{port};
+    PortConnection connection{port, tx};
+    QStringList messages;
+    PortControls controls{false, false, false};
+};
+
+const PortControls closedControls{true, true, false};
+const PortControls openControls{false, false, true};
+
+} // namespace
+
+class TestPortConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void portText_data();
+    void portText();
+    void comPortAndSettingsAreWritten();
+    void openAndCloseFollowTheControls();
+    void failedOpen_data();
+    void failedOpen();
+    void peerClosesMidSession();
+};
+
+void TestPortConnection::portText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+
+    QTest::newRow("COM1") << "COM1" << 1.0;
+    QTest::newRow("COM12") << "COM12" << 12.0;
+    QTest::newRow("COM") << "COM" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("COMx") << "COMx" << 0.0;
+    QTest::newRow("COM3abc") << "COM3abc" << 3.0;
+    QTest::newRow("COM 4") << "COM 4" << 4.0;
+    QTest::newRow("COM2.5") << "COM2.5" << 2.5;
+    QTest::newRow("COM-1") << "COM-1" << -1.0;
+    QTest::newRow("COM1e1") << "COM1e1" << 10.0;
+    QTest::newRow("COM1e") << "COM1e" << 1.0;
+    QTest::newRow("ABC7") << "ABC7" << 7.0;
+}
+
+void TestPortConnection::portText()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    const PortChoice choice = choosePort(text);
+    QVERIFY(!choice.byName());
+    QCOMPARE(choice.number, number);
+
+    QCOMPARE(portNumber(2.5), std::optional<qint16>(2));
+    QCOMPARE(portNumber(3.5), std::optional<qint16>(4));
+    QCOMPARE(portNumber(40000), std::optional<qint16>());
+    QCOMPARE(choosePort(QStringLiteral("/dev/ttyUSB0")).name, QStringLiteral("/dev/ttyUSB0"));
+}
+
+void TestPortConnection::comPortAndSettingsAreWritten()
+{
+    // COM3 is the third port, /dev/ttyS2 here; whether it opens depends on
+    // the machine, but the port and line settings chosen do not.
+    Connection c;
+    c.connection.open(QStringLiteral("COM3"), QStringLiteral("19200"));
+#ifdef Q_OS_WIN
+    QCOMPARE(c.port.portName(), QStringLiteral("COM3"));
+#else
+    QCOMPARE(c.port.portName(), QStringLiteral("/dev/ttyS2"));
+#endif
+    QCOMPARE(c.port.baudRate(), 19200);
+    c.connection.close();
+}
+
+void TestPortConnection::openAndCloseFollowTheControls()
+{
+    PseudoTerminal peer;
+    Connection c;
+    QCOMPARE(c.controls, closedControls);
+    QVERIFY(!c.tx.logEnabled());
+
+    QVERIFY(c.connection.open(peer.slavePath(), QStringLiteral("19200")));
+    QCOMPARE(c.controls, openControls);
+    QVERIFY(c.tx.logEnabled());
+    QVERIFY(c.port.portOpen());
+    QCOMPARE(c.port.baudRate(), 19200);
+
+    QVERIFY(c.connection.close());
+    QCOMPARE(c.controls, closedControls);
+    QVERIFY(!c.port.portOpen());
+    QVERIFY(c.tx.logEnabled()); // closing leaves the log switch alone
+
+    // A request after the close is dropped: nothing reaches the peer.
+    QByteArray frame = QByteArray::fromHex("0003000C00010000");
+    c.tx.SendFrame(frame, 8, 100);
+    QTest::qWait(30);
+    QVERIFY(peer.readAll().isEmpty());
+
+    // And it opens again.
+    QVERIFY(c.connection.open(peer.slavePath(), QStringLiteral("9600")));
+    QCOMPARE(c.controls, openControls);
+    QVERIFY(c.messages.isEmpty());
+}
+
+void TestPortConnection::failedOpen_data()
+{
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("describes");
+
+    QTest::newRow("no such device") << "/dev/qv27-no-such-port" << "9600" << "串口不存在";
+    QTest::newRow("port number 0") << "COM" << "9600" << "串口号 0 无效";
+    QTest::newRow("port number too large") << "COM99999" << "9600" << "串口号超出范围";
+    QTest::newRow("baud not a number") << "PTY" << "96OO" << "波特率“96OO”无效";
+    QTest::newRow("baud empty") << "PTY" << "" << "波特率“”无效";
+    QTest::newRow("baud negative") << "PTY" << "-9600" << "波特率“-9600”无效";
+    QTest::newRow("baud with a decimal") << "PTY" << "9600.5" << "波特率“9600.5”无效";
+    QTest::newRow("baud with a comma") << "PTY" << "9600,e" << "串口设置";
+}
+
+void TestPortConnection::failedOpen()
+{
+    QFETCH(QString, portText);
+    QFETCH(QString, baud);
+    QFETCH(QString, describes);
+
+    PseudoTerminal peer;
+    if (portText == QLatin1String("PTY"))
+        portText = peer.slavePath();
+    Connection c;
+    QVERIFY(!c.connection.open(portText, baud));
+
+    QCOMPARE(c.controls, closedControls);
+    QVERIFY(!c.tx.logEnabled());
+    QCOMPARE(c.messages.size(), 1);
+    const QStringList lines = c.messages.first().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("打开串口出错"));
+    QCOMPARE(lines[1], QStringLiteral("串口号：") + portText);
+    QCOMPARE(lines[2], QString());
+    QVERIFY2(lines[3].startsWith(describes), qPrintable(lines[3]));
+}
+
+void TestPortConnection::peerClosesMidSession()
+{
+    PseudoTerminal peer;
+    Connection c;
+    QVERIFY(c.connection.open(peer.slavePath(), QStringLiteral("9600")));
+
+    peer.close();
+    QTRY_COMPARE(c.messages.size(), 1);
+    QVERIFY(c.messages.first().contains(QStringLiteral("串口已断开")));
+    QVERIFY(c.messages.first().contains(peer.slavePath()));
+    QCOMPARE(c.controls, closedControls);
+    QVERIFY(!c.port.portOpen());
+
+    // Further requests are dropped quietly: the operator was told once.
+    for (int i = 0; i < 3; ++i) {
+        QByteArray frame = QByteArray::fromHex("0003000C00010000");
+        c.tx.SendFrame(frame, 8, 20);
+    }
+    QTest::qWait(50);
+    QCOMPARE(c.messages.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestPortConnection)
+#include "tst_portconnection.moc"
