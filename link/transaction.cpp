@@ -74,7 +74,11 @@ void Transaction::WaitReply(qint32 ms, bool &mask)
 
 void Transaction::handleReceived()
 {
-    const QByteArray incoming = m_port.input();
+    receive(m_port.input());
+}
+
+void Transaction::receive(const QByteArray &incoming)
+{
     const qsizetype room = maxBufferedBytes - m_rxBuffer.size();
     const qsizetype taken = qMin(room, incoming.size());
     if (taken <= 0)

@@ -46,6 +46,10 @@ public slots:
     // Runs whenever the port has bytes waiting.
     void handleReceived();
 
+public:
+    // The receive handler's work on bytes that have just arrived.
+    void receive(const QByteArray &incoming);
+
 signals:
     // A frame with a valid CRC that is not an exception reply; the reply
     // decoder runs here, before the receive line is logged.
