@@ -170,6 +170,6 @@ void Simulator::log(const QString &what, const QByteArray &bytes, const QString 
     if (!bytes.isEmpty())
         line += QLatin1Char(' ') + hexText(bytes);
     if (!note.isEmpty())
-        line += QStringLiteral("  (") + note + QLatin1Char(')');
+        line += (bytes.isEmpty() ? QStringLiteral(" (") : QStringLiteral("  (")) + note + QLatin1Char(')');
     emit logLine(line);
 }
