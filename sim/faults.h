@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+// Ways the simulated controller can misbehave on purpose, as a real line
+// does now and then: each one shows how the tool copes with it. They apply
+// to every reply; a default-constructed Faults is a well-behaved controller.
+struct Faults
+{
+    // The reply starts this late.
+    int delayMs = 0;
+    // The reply goes out in this many pieces, pieceGapMs apart, as a slow
+    // line or a USB adapter delivers it.
+    int pieces = 1;
+    int pieceGapMs = 10;
+    // The reply's CRC is wrong.
+    bool badCrc = false;
+    // No reply at all.
+    bool silent = false;
+    // Noise on the line just before the reply.
+    QByteArray strayBytes;
+    // 0x00 bytes after the reply, as a line that idles low leaves behind.
+    int trailingZeros = 0;
+};

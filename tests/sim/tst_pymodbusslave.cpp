@@ -1,0 +1,109 @@
+// Our link checked against a slave we did not write: pymodbus serving the
+// factory registers on one end of a socat cable.
+
+#include "frames.h"
+#include "serialport.h"
+#include "socatpair.h"
+#include "transaction.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString python = QStringLiteral("/usr/bin/python3");
+
+} // namespace
+
+class TestPymodbusSlave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void exchanges_data();
+    void exchanges();
+
+private:
+    std::unique_ptr<SocatPair> m_cable;
+    QProcess m_slave;
+    SerialPort m_port;
+    Transaction m_tx{m_port};
+};
+
+void TestPymodbusSlave::initTestCase()
+{
+    // Debian's pymodbus loads only under Debian's own Python.
+    if (QProcess::execute(python, {"-c", "import pymodbus.server, serial_asyncio"}) != 0)
+        QSKIP("/usr/bin/python3 cannot import pymodbus with its serial server");
+    if (!SocatPair::available())
+        QSKIP("socat is not installed");
+    m_cable = std::make_unique<SocatPair>();
+    QVERIFY(m_cable->isReady());
+
+    m_slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_slave.start(python, {QStringLiteral(QV27_PYMODBUS_SLAVE), m_cable->first()});
+    QByteArray said;
+    while (!said.contains("ready") && m_slave.waitForReadyRead(10000))
+        said += m_slave.readAllStandardOutput();
+    QVERIFY2(said.contains("ready"), said.constData());
+
+    m_port.setPortName(m_cable->second());
+    m_port.setSettings(QStringLiteral("9600,n,8,1"));
+    QVERIFY(m_port.setPortOpen(true));
+}
+
+void TestPymodbusSlave::cleanupTestCase()
+{
+    m_port.setPortOpen(false);
+    m_slave.terminate();
+    m_slave.waitForFinished(5000);
+    m_cable.reset();
+}
+
+void TestPymodbusSlave::exchanges_data()
+{
+    // Requests as the tool's buttons build them; no row reads what another
+    // row writes.
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("decoded");
+
+    const auto row = [](const QByteArray &request, const QByteArray &reply, bool decoded = true,
+                        const char *tag = nullptr) {
+        QTest::newRow(tag ? tag : request.constData()) << request << sealed(reply) << decoded;
+    };
+    row("00 03 00 0C 00 01", "00 03 02 0001");
+    row("01 03 00 01 00 01", "01 03 02 0001");
+    row("01 03 00 1E 00 08", "01 03 10 0028 00FF 004C 0060 0091 0016 0004 009A");
+    row("00 03 00 6B 00 01", "00 03 02 01F4");
+    row("00 03 00 CA 00 01", "00 03 02 FF9C");
+    row("01 06 00 02 00 14", "01 06 00 02 00 14");
+    row("00 10 01 F5 00 32 64" + repeated("FFDD", 50), "00 10 01 F5 00 32", true, "00 10 01 F5 00 32 64 FFDD x50");
+    row("01 10 03 F8 00 08 10 0028 00FF 0000 0001 0002 0003 0004 0005", "01 10 03 F8 00 08");
+    row("01 03 07 D0 00 01", "01 83 02", false);
+}
+
+void TestPymodbusSlave::exchanges()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, decoded);
+
+    QSignalSpy accepted(&m_tx, &Transaction::replyAccepted);
+    QByteArray frame = QByteArray::fromHex(request) + QByteArray(2, '\0');
+    m_tx.SendFrame(frame, qint16(frame.size()), 100);
+
+    // Python may answer after the tool's 100 ms wait; a late reply is still
+    // accepted when it comes.
+    QTRY_VERIFY_WITH_TIMEOUT(m_tx.replyDone(), 5000);
+    QCOMPARE(hex(m_tx.rxBuffer()), hex(reply));
+    QCOMPARE(accepted.size(), decoded ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestPymodbusSlave)
+#include "tst_pymodbusslave.moc"
