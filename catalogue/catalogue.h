@@ -1,5 +1,8 @@
 #pragma once
 
+#include "replydecoder.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,4 +28,14 @@ public:
 
     // Control names of every request button, in the register map's order.
     static QStringList buttons();
+
+    // The signed value of the last limit, delay or correction reply.
+    float wordValue() const { return m_decoder.wordValue(); }
+
+private:
+    void decodeReply(const QByteArray &rxBytes);
+
+    Transaction &m_transaction;
+    Fields &m_fields;
+    ReplyDecoder m_decoder;
 };

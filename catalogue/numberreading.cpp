@@ -1,0 +1,52 @@
+#include "numberreading.h"
+
+#include "portname.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+std::optional<double> readNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> readRounded(const QString &text, double scale)
+{
+    const std::optional<double> value = readNumber(text);
+    if (!value)
+        return std::nullopt;
+    const double rounded = roundHalfEven(*value * scale);
+    // Far beyond any register value; keeps the conversion defined.
+    constexpr double limit = 9007199254740992.0; // 2^53
+    if (!std::isfinite(rounded) || std::fabs(rounded) > limit)
+        return std::nullopt;
+    return qint64(rounded);
+}
+
+std::optional<quint8> readHexByte(const QString &text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    uint value = 0;
+    for (QChar c : digits) {
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - u'0';
+        else if (c >= u'A' && c <= u'F')
+            digit = c.unicode() - u'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            digit = c.unicode() - u'a' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + uint(digit);
+        if (value > 0xFF)
+            return std::nullopt;
+    }
+    return quint8(value);
+}

@@ -1,0 +1,223 @@
+#include "requestbuilder.h"
+
+#include "fields.h"
+#include "numberreading.h"
+#include "portname.h"
+#include "requesttable.h"
+
+#include <QList>
+#include <QLocale>
+
+#include <optional>
+
+namespace {
+
+// The range an encoding allows, in the units the operator types.
+struct Range
+{
+    qint64 low;
+    qint64 high;
+    double scale = 1; // 10 for tenths: the range is low / 10 to high / 10
+};
+
+constexpr Range byteRange{0, 255};
+constexpr Range wordRange{0, 65535};
+constexpr Range signedWordRange{-32768, 32767};
+constexpr Range tenthsRange{-32768, 32767, 10};
+
+QString rangeMessage(const QString &caption, const QString &what, double low, double high, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return QStringLiteral("%1：%2请输入 %3 到 %4 之间的数")
+        .arg(caption, what, locale.toString(low, 'f', decimals), locale.toString(high, 'f', decimals));
+}
+
+class Builder
+{
+public:
+    Builder(const Request &request, const Fields &fields) : m_request(request), m_fields(fields) {}
+
+    BuiltRequest build();
+
+private:
+    QString caption() const { return QString::fromUtf8(m_request.group); }
+    bool selected() const;
+    std::optional<quint8> station();
+    std::optional<quint16> startRegister();
+    std::optional<QList<quint16>> values();
+    std::optional<qint64> integer(const QString &control, const Range &range, const QString &caption);
+    std::optional<quint16> word(const char *field, const Range &range);
+
+    const Request &m_request;
+    const Fields &m_fields;
+    QString m_refusal;
+};
+
+bool Builder::selected() const
+{
+    switch (m_request.selection) {
+    case Selection::None:
+        return true;
+    case Selection::Channel:
+        return m_fields.selectedIndex(QStringLiteral("T_ch")) >= 0;
+    case Selection::Baud:
+        return m_fields.selectedIndex(QStringLiteral("bt")) >= 0;
+    }
+    return false;
+}
+
+std::optional<qint64> Builder::integer(const QString &control, const Range &range, const QString &caption)
+{
+    const std::optional<qint64> value = readRounded(m_fields.text(control), range.scale);
+    if (value && *value >= range.low && *value <= range.high)
+        return value;
+    m_refusal = rangeMessage(caption, QString(), double(range.low) / range.scale, double(range.high) / range.scale,
+                             range.scale == 1 ? 0 : 1);
+    return std::nullopt;
+}
+
+// A register value: negative numbers travel as 16-bit two's complement.
+std::optional<quint16> Builder::word(const char *field, const Range &range)
+{
+    const std::optional<qint64> value = integer(QString::fromLatin1(field), range, caption());
+    if (!value)
+        return std::nullopt;
+    return quint16(*value & 0xFFFF);
+}
+
+std::optional<quint8> Builder::station()
+{
+    if (m_request.station == Station::Zero)
+        return 0;
+    const std::optional<qint64> value = integer(QStringLiteral("localAddr"), byteRange, QStringLiteral("站地址"));
+    if (!value)
+        return std::nullopt;
+    return quint8(*value);
+}
+
+std::optional<quint16> Builder::startRegister()
+{
+    const Address &address = m_request.address;
+    switch (address.kind) {
+    case Address::Fixed:
+        return address.number;
+    case Address::AllChannels:
+        return quint16(address.number + 1);
+    case Address::Channel: {
+        // The channel is the number the picked item shows; base + channel
+        // must still be a register number.
+        const std::optional<qint64> channel = readRounded(m_fields.text(QStringLiteral("T_ch")));
+        if (channel && address.number + *channel >= 0 && address.number + *channel <= 0xFFFF)
+            return quint16(address.number + *channel);
+        m_refusal = rangeMessage(caption(), QStringLiteral("通道号"), -double(address.number),
+                                 double(0xFFFF - address.number), 0);
+        return std::nullopt;
+    }
+    case Address::TableSlot: {
+        // Slot n of the ID table is 8 registers from 1000 + 8n.
+        const std::optional<double> slot = readNumber(m_fields.text(QString::fromLatin1(address.field)));
+        const double start = slot ? roundHalfEven(address.number + 8 * *slot) : -1;
+        if (start >= 0 && start <= 0xFFFF)
+            return quint16(start);
+        m_refusal = rangeMessage(caption(), QString(), -address.number / 8, (0xFFFF - address.number) / 8, 0);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+// The register values the request writes, or the count it reads.
+std::optional<QList<quint16>> Builder::values()
+{
+    const Value &value = m_request.value;
+    std::optional<quint16> one;
+    switch (value.kind) {
+    case Value::Count:
+    case Value::Constant:
+        one = value.number;
+        break;
+    case Value::ByteOf:
+        one = word(value.field, byteRange);
+        break;
+    case Value::IndexOf:
+        one = quint16(m_fields.selectedIndex(QString::fromLatin1(value.field)));
+        break;
+    case Value::TenthsOf:
+        one = word(value.field, tenthsRange);
+        break;
+    case Value::WholeOf:
+        one = word(value.field, wordRange);
+        break;
+    case Value::WordOf:
+        one = word(value.field, signedWordRange);
+        break;
+    case Value::IdBytes: {
+        QList<quint16> bytes;
+        for (int k = 1; k <= idByteCount; ++k) {
+            const QString box = QStringLiteral("ID%1").arg(k);
+            const std::optional<quint8> id = readHexByte(m_fields.text(box));
+            if (!id) {
+                m_refusal = QStringLiteral("读取探头ID号：%1 请输入 0 到 FF 之间的十六进制数").arg(box);
+                return std::nullopt;
+            }
+            bytes << *id;
+        }
+        return bytes;
+    }
+    }
+    if (!one)
+        return std::nullopt;
+    const int copies = m_request.address.kind == Address::AllChannels ? channelCount : 1;
+    return QList<quint16>(copies, *one);
+}
+
+BuiltRequest Builder::build()
+{
+    if (!selected())
+        return {{}, selectionMessage()};
+
+    const std::optional<quint8> stationByte = station();
+    if (!stationByte)
+        return {{}, m_refusal};
+    const std::optional<quint16> start = startRegister();
+    if (!start)
+        return {{}, m_refusal};
+    const std::optional<QList<quint16>> words = values();
+    if (!words)
+        return {{}, m_refusal};
+
+    // Functions 3 and 6: station, function, register, one 16-bit field, CRC.
+    // Function 16: station, function, register, count, byte count, the
+    // values, CRC: 9 + 2 x count bytes.
+    const bool block = m_request.function == 16;
+    QByteArray frame(block ? 9 + 2 * words->size() : 8, '\0');
+    auto put16 = [&frame](qsizetype at, quint16 v) {
+        frame[at] = char(v >> 8);
+        frame[at + 1] = char(v & 0xFF);
+    };
+    frame[0] = char(*stationByte);
+    frame[1] = char(m_request.function);
+    put16(2, *start);
+    if (block) {
+        put16(4, quint16(words->size()));
+        frame[6] = char(2 * words->size());
+        for (qsizetype i = 0; i < words->size(); ++i)
+            put16(7 + 2 * i, words->at(i));
+    } else {
+        put16(4, words->first());
+    }
+    return {frame, {}};
+}
+
+} // namespace
+
+QString selectionMessage()
+{
+    return QStringLiteral("请先选择\r\n");
+}
+
+BuiltRequest buildRequest(const Request &request, const Fields &fields)
+{
+    return Builder(request, fields).build();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "replykind.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <span>
+
+// The controller's register map as the window's buttons use it: one row per
+// request button, read by one generic builder.
+
+// The station a request goes to: the constant 0, or the station address
+// typed in localAddr. The controller answers station 0 as well.
+enum class Station : quint8 { Zero, Typed };
+
+// What the operator must have picked from a list before the request is built.
+enum class Selection : quint8 { None, Channel, Baud };
+
+// The request's register, or the first register of its block.
+struct Address
+{
+    enum Kind : quint8 {
+        Fixed,       // the register itself
+        Channel,     // base + the channel picked in T_ch
+        AllChannels, // base + 1 to base + 50, one block
+        TableSlot,   // 1000 + 8 x the slot number typed in `field`
+    };
+    Kind kind;
+    quint16 number;              // register or base
+    const char *field = nullptr; // TableSlot only
+};
+
+// What follows the register: the count to read, or what is written.
+struct Value
+{
+    enum Kind : quint8 {
+        Count,    // function 3: read `number` registers
+        Constant, // write `number`
+        ByteOf,   // a text box read as 0 to 255
+        IndexOf,  // the selected item of a list
+        TenthsOf, // a text box in tenths, 16-bit two's complement
+        WholeOf,  // a text box read as 0 to 65535
+        WordOf,   // a text box read as a 16-bit signed number
+        IdBytes,  // ID1 to ID8 read as hexadecimal bytes, 8 registers
+    };
+    Kind kind;
+    quint16 number = 0;
+    const char *field = nullptr;
+};
+
+struct Request
+{
+    const char *button;
+    const char *group; // caption of the button's group; names its fields in messages
+    Station station;
+    quint8 function;
+    Address address;
+    Value value;
+    ReplyKind replyKind;
+    Selection selection;
+};
+
+inline constexpr int channelCount = 50;
+inline constexpr int idByteCount = 8;
+
+std::span<const Request> requestTable();
+const Request *findRequest(const QString &button);
+
+// Register 3 holds the device's baud rate as an index into this list, which
+// is also the list of `bt`.
+QStringList deviceBaudRates();
