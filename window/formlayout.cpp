@@ -235,6 +235,10 @@ void buildForm1(QWidget *form)
         if (c.kind != Kind::Title)
             widget->setFont(songFont(c.points));
         widget->setGeometry(pixels(c));
+        // The send line separates bytes with TABs; stops every eight average
+        // characters keep a request on one line, as in a Windows edit box.
+        if (auto *monitor = qobject_cast<QPlainTextEdit *>(widget))
+            monitor->setTabStopDistance(8 * monitor->fontMetrics().averageCharWidth());
     }
     if (auto *bt = form->findChild<QComboBox *>(QStringLiteral("bt")))
         bt->setToolTip(QStringLiteral("不支持43000"));

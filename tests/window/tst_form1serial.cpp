@@ -149,9 +149,9 @@ void TestForm1Serial::clicksEndToEnd_data()
 
     auto hex = [](const char *text) { return QByteArray::fromHex(text); };
     QTest::newRow("Command38 00 03 00 0C 00 01 -> LEDOO red")
-        << "Command38" << 0 << hex("0003000C0001") << hex("00030201") << "LEDOO" << "ff";
+        << "Command38" << 0 << hex("0003000C0001") << hex("0003020001") << "LEDOO" << "ff";
     QTest::newRow("Command14 00 03 00 07 00 01 -> rymode black")
-        << "Command14" << 0 << hex("000300070001") << hex("00030200") << "rymode" << "0";
+        << "Command14" << 0 << hex("000300070001") << hex("0003020000") << "rymode" << "0";
     QTest::newRow("Command19 channel 7 00 03 00 6B 00 01 -> high -12.8")
         << "Command19" << 7 << hex("0003006B0001") << hex("000302FF80") << "high" << "-12.8";
     QTest::newRow("Command12 00 03 00 06 00 01 -> TCnx 0 gives 50")
@@ -254,7 +254,7 @@ void TestForm1Serial::closingDuringAWait()
     });
     QApplication::setQuitOnLastWindowClosed(true);
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(clickReturned || !w.form.isVisible());
+    QVERIFY(clickReturned);
     QVERIFY(!w.form.isVisible());
     QVERIFY(!controller.received.isEmpty());
 }
