@@ -1,10 +1,11 @@
 #include "mainwindow.h"
-#include "pseudoterminal.h"
+#include "simulator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTabWidget>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -24,13 +25,24 @@ int main(int argc, char *argv[])
     parser.addOption(tabOption);
     parser.process(app);
 
-    // The simulated controller answers on the master side of this line; it
-    // outlives the window, which may hold the other side open.
-    std::unique_ptr<PseudoTerminal> simulatorLine;
+    // The simulated controller answers on a pseudo-terminal, on this same
+    // event loop; it outlives the window, which may hold the line open.
+    std::unique_ptr<Simulator> simulator;
     Form1 form;
     if (parser.isSet(simulatorOption)) {
-        simulatorLine = std::make_unique<PseudoTerminal>();
-        form.setPortText(simulatorLine->slavePath());
+        simulator = std::make_unique<Simulator>();
+        if (!simulator->isValid()) {
+            std::fprintf(stderr, "qv27: cannot start the simulator: %s\n", qPrintable(simulator->errorString()));
+            return 1;
+        }
+        QObject::connect(simulator.get(), &Simulator::logLine, [](const QString &line) {
+            std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+            std::fflush(stdout);
+        });
+        std::fprintf(stdout, "qv27: simulated controller (station 1, also answers station 0) on %s\n",
+                     qPrintable(simulator->slavePath()));
+        std::fflush(stdout);
+        form.setPortText(simulator->slavePath());
     }
 
     if (parser.isSet(tabOption)) {

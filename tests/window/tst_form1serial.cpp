@@ -165,9 +165,6 @@ void TestForm1Serial::clicksEndToEnd_data()
 
 void TestForm1Serial::clicksEndToEnd()
 {
-#ifdef QV27_CATALOGUE_STUB
-    QSKIP("built without the catalogue library: buttons send nothing");
-#endif
     QFETCH(QString, button);
     QFETCH(int, channel);
     QFETCH(QByteArray, request);
@@ -212,9 +209,6 @@ void TestForm1Serial::selectionMessage_data()
 
 void TestForm1Serial::selectionMessage()
 {
-#ifdef QV27_CATALOGUE_STUB
-    QSKIP("built without the catalogue library: buttons send nothing");
-#endif
     QFETCH(QString, button);
     QFETCH(QString, typed);
 
@@ -238,9 +232,6 @@ void TestForm1Serial::selectionMessage()
 
 void TestForm1Serial::closingDuringAWait()
 {
-#ifdef QV27_CATALOGUE_STUB
-    QSKIP("built without the catalogue library: buttons send nothing");
-#endif
     // The controller stays silent, so the click waits; the window is closed
     // from inside that wait, and the program's event loop must end.
     Controller controller;
