@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("roundtrip, idle, startup or profile."),
                                  QStringLiteral("[benchmark...]"));
     parser.addOptions({
-        {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind (default 1000)."),
+        {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind; with profile, presses per button (default 1000)."),
          QStringLiteral("n"), QStringLiteral("1000")},
         {QStringLiteral("idle-requests"), QStringLiteral("Unanswered requests for the CPU figure (default 200)."),
          QStringLiteral("n"), QStringLiteral("200")},
@@ -68,17 +68,16 @@ int main(int argc, char *argv[])
     }
 
     const int requests = intOption(parser, QStringLiteral("requests"), 1);
-    bool ok = true;
-    if (chosen.contains(QLatin1String("profile")))
-        return runProfileLoad(parser.isSet(QStringLiteral("button"))
-                                  ? parser.values(QStringLiteral("button"))
-                                  : QStringList{QStringLiteral("Command19"), QStringLiteral("Command1")},
-                              requests)
-            ? 0
-            : 1;
+    if (chosen.contains(QLatin1String("profile"))) {
+        const QStringList buttons = parser.isSet(QStringLiteral("button"))
+            ? parser.values(QStringLiteral("button"))
+            : QStringList{QStringLiteral("Command19"), QStringLiteral("Command1")};
+        return runProfileLoad(buttons, requests) ? 0 : 1;
+    }
 
     if (!parser.isSet(QStringLiteral("no-header")))
         printHeader();
+    bool ok = true;
     if (chosen.contains(QLatin1String("roundtrip")))
         ok = benchRoundTrips(requests) && ok;
     if (chosen.contains(QLatin1String("idle")))

@@ -18,8 +18,11 @@ bool runProfileLoad(const QStringList &buttons, int requests)
     }
     int answered = 0;
     for (int i = 0; i < requests; ++i) {
-        for (const QString &button : buttons)
+        for (const QString &button : buttons) {
+            // What the operator typed, whatever the last read put there.
+            tool.fields().setText(QStringLiteral("high"), QStringLiteral("-3.5"));
             answered += tool.press(button) ? 1 : 0;
+        }
     }
     printNote(QStringLiteral("profile load: %1 of %2 requests answered").arg(answered).arg(buttons.size() * requests));
     return true;

@@ -4,6 +4,7 @@
 #include "samples.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <chrono>
 #include <csignal>
@@ -133,14 +134,16 @@ QString mebibytes(double value)
 
 bool benchStartUp(const QString &windowProgram, int starts)
 {
-    if (!QFileInfo(windowProgram).isExecutable()) {
-        printNote(QStringLiteral("start-up and peak RSS skipped: no window program at %1").arg(windowProgram));
-        return true;
-    }
     const QString reference = QStringLiteral(QV27_EMPTY_WINDOW_PROGRAM);
+    // Without the window the reference alone is measured, so that the table
+    // still shows what an empty Qt window costs on this machine.
+    const bool haveWindow = QFileInfo(windowProgram).isExecutable();
+    QStringList programs{reference};
+    if (haveWindow)
+        programs.prepend(windowProgram);
 
     // One untimed start each fills the page cache with the Qt libraries.
-    for (const QString &program : {windowProgram, reference}) {
+    for (const QString &program : programs) {
         const Start warm = startOnce(program);
         if (!warm.failure.isEmpty()) {
             printNote(QStringLiteral("start-up skipped: %1").arg(warm.failure));
@@ -150,28 +153,33 @@ bool benchStartUp(const QString &windowProgram, int starts)
     Starts ours;
     Starts empty;
     for (int i = 0; i < starts; ++i) {
-        if (i % 2 == 0) {
+        const bool oursFirst = i % 2 == 0;
+        if (haveWindow && oursFirst)
             ours.add(startOnce(windowProgram));
-            empty.add(startOnce(reference));
-        } else {
-            empty.add(startOnce(reference));
+        empty.add(startOnce(reference));
+        if (haveWindow && !oursFirst)
             ours.add(startOnce(windowProgram));
-        }
     }
     if (!ours.failure.isEmpty() || !empty.failure.isEmpty()) {
         printNote(QStringLiteral("start-up: %1").arg(ours.failure.isEmpty() ? empty.failure : ours.failure));
         return false;
     }
 
+    const QString none = QStringLiteral("-");
     const QString name = QStringLiteral("start-up to window shown, %1 starts").arg(starts);
-    printRow({name, QStringLiteral("median"), millis(ours.ms.median()),
-              millis(empty.ms.median()) + QStringLiteral(" empty QWidget"),
-              ratioText(ours.ms.median() / empty.ms.median()), QStringLiteral("< 300 ms"),
-              verdict(ours.ms.median() < 300)});
-    printRow({name, QStringLiteral("max"), millis(ours.ms.max()), millis(empty.ms.max()) + QStringLiteral(" empty QWidget"),
-              ratioText(ours.ms.max() / empty.ms.max()), QString(), QString()});
-    printRow({QStringLiteral("peak RSS, %1 starts").arg(starts), QStringLiteral("max"), mebibytes(ours.peakMiB),
-              mebibytes(empty.peakMiB) + QStringLiteral(" empty QWidget"), ratioText(ours.peakMiB / empty.peakMiB),
-              QStringLiteral("< 60 MiB"), verdict(ours.peakMiB < 60)});
+    const QString referenceName = QStringLiteral(" empty QWidget");
+    printRow({name, QStringLiteral("median"), haveWindow ? millis(ours.ms.median()) : none,
+              millis(empty.ms.median()) + referenceName,
+              haveWindow ? ratioText(ours.ms.median() / empty.ms.median()) : none, QStringLiteral("< 300 ms"),
+              haveWindow ? verdict(ours.ms.median() < 300) : QStringLiteral("skipped")});
+    printRow({name, QStringLiteral("max"), haveWindow ? millis(ours.ms.max()) : none,
+              millis(empty.ms.max()) + referenceName, haveWindow ? ratioText(ours.ms.max() / empty.ms.max()) : none,
+              QString(), QString()});
+    printRow({QStringLiteral("peak RSS, %1 starts").arg(starts), QStringLiteral("max"),
+              haveWindow ? mebibytes(ours.peakMiB) : none, mebibytes(empty.peakMiB) + referenceName,
+              haveWindow ? ratioText(ours.peakMiB / empty.peakMiB) : none, QStringLiteral("< 60 MiB"),
+              haveWindow ? verdict(ours.peakMiB < 60) : QStringLiteral("skipped")});
+    if (!haveWindow)
+        printNote(QStringLiteral("no window program at %1: its start-up and peak RSS are skipped").arg(windowProgram));
     return true;
 }

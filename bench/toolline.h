@@ -10,7 +10,8 @@
 // Our side of the line, put together as the window puts it: the serial
 // port, the transaction with its monitor log switched on, and the catalogue
 // over the fields. Channel 7 is picked in T_ch and "-3.5" typed into high, so
-// Command19 reads register 107 and Command1 writes -35 to registers 101-150.
+// Command19 reads register 107 (and fills high) and Command1 writes -35 to
+// registers 101-150.
 class ToolLine
 {
 public:
