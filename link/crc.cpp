@@ -1,15 +1,34 @@
 #include "crc.h"
 
-quint16 crc16(const QByteArray &Data, qint16 Nums)
-{
-    const qsizetype n = qMin<qsizetype>(Nums, Data.size());
-    quint32 value = 0xFFFF;
-    for (qsizetype i = 0; i < n; ++i) {
-        value ^= quint8(Data[i]);
+#include <array>
+
+namespace {
+
+// The register after shifting each possible low byte through all eight
+// bits, so that a byte costs one lookup instead of eight shifts.
+constexpr std::array<quint16, 256> crcTable = [] {
+    std::array<quint16, 256> table {};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned value = byte;
         for (int bit = 0; bit < 8; ++bit)
             value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
+        table[byte] = quint16(value);
     }
-    return quint16(value);
+    return table;
+}();
+
+} // namespace
+
+quint16 crc16Update(quint16 crc, const char *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        crc = quint16((crc >> 8) ^ crcTable[(crc ^ quint8(data[i])) & 0xFF]);
+    return crc;
+}
+
+quint16 crc16(const QByteArray &Data, qint16 Nums)
+{
+    return crc16Update(0xFFFF, Data.constData(), qBound(qsizetype(0), qsizetype(Nums), Data.size()));
 }
 
 void GetCRC(const QByteArray &Data, qint16 Nums, quint8 &CRCL, quint8 &CRCH)

@@ -10,6 +10,9 @@
 // CRC of the first `Nums` bytes of `Data`; 0xFFFF when Nums <= 0.
 quint16 crc16(const QByteArray &Data, qint16 Nums);
 
+// Carries a running CRC register over `size` more bytes; start from 0xFFFF.
+quint16 crc16Update(quint16 crc, const char *data, qsizetype size);
+
 // The CRC of bytes 0 .. Nums-1, split into the two bytes the frame carries.
 void GetCRC(const QByteArray &Data, qint16 Nums, quint8 &CRCL, quint8 &CRCH);
 

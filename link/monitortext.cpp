@@ -1,25 +1,45 @@
 #include "monitortext.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+// Every request and reply is logged while the port is open, so the lines are
+// written digit by digit into one allocation rather than by number formatting.
+QString hexLine(const QString &head, const char *bytes, qsizetype count, QLatin1Char separator)
+{
+    QString text(head.size() + 3 * count + 2, Qt::Uninitialized);
+    QChar *out = std::copy(head.cbegin(), head.cend(), text.begin());
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint8 byte = quint8(bytes[i]);
+        *out++ = QLatin1Char(hexDigits[byte >> 4]);
+        *out++ = QLatin1Char(hexDigits[byte & 0x0F]);
+        *out++ = separator;
+    }
+    *out++ = QLatin1Char('\r');
+    *out = QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
 QString hexByteText(quint8 byte)
 {
-    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    const QChar chars[] = {QLatin1Char(hexDigits[byte >> 4]), QLatin1Char(hexDigits[byte & 0x0F])};
+    return QString(chars, 2);
 }
 
 QString sendLine(const QByteArray &frame, qsizetype count)
 {
-    QString text = QStringLiteral("发送:\t");
-    for (qsizetype i = 0; i < qMin(count, frame.size()); ++i)
-        text += hexByteText(quint8(frame[i])) + QLatin1Char('\t');
-    return text + QStringLiteral("\r\n");
+    return hexLine(QStringLiteral("发送:\t"), frame.constData(), qBound(qsizetype(0), count, frame.size()),
+                   QLatin1Char('\t'));
 }
 
 QString receiveLine(const QByteArray &bytes)
 {
-    QString text = QStringLiteral("接收: ");
-    text.reserve(text.size() + bytes.size() * 3 + 2);
-    for (char byte : bytes)
-        text += hexByteText(quint8(byte)) + QLatin1Char(' ');
-    return text + QStringLiteral("\r\n");
+    return hexLine(QStringLiteral("接收: "), bytes.constData(), bytes.size(), QLatin1Char(' '));
 }
 
 QString exceptionLine(quint8 function, quint8 code)

@@ -154,8 +154,14 @@ bool SerialPort::output(const QByteArray &bytes)
         return m_port.isOpen() ? fail(describeSerialError(QSerialPort::WriteError, m_port.errorString()))
                                : false;
     // Hand the bytes to the driver now instead of on the next event-loop pass:
-    // the reply wait starts at once.
+    // the reply wait starts at once. QSerialPort closes a write only on the
+    // next flush or write notification after the bytes have left (bytesWritten,
+    // and it stops watching for room to write); the second flush does that
+    // here, so the wait does not spend a pass of the event loop on it while
+    // the reply is on its way.
     m_port.flush();
+    if (m_port.isOpen())
+        m_port.flush();
     return m_port.isOpen();
 }
 

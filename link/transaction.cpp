@@ -4,23 +4,9 @@
 #include "monitortext.h"
 #include "serialport.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
-namespace {
-
-quint16 crcUpdate(quint16 crc, const char *data, qsizetype size)
-{
-    quint32 value = crc;
-    for (qsizetype i = 0; i < size; ++i) {
-        value ^= quint8(data[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
-    }
-    return quint16(value);
-}
-
-} // namespace
 
 Transaction::Transaction(SerialPort &port, QObject *parent) : QObject(parent), m_port(port)
 {
@@ -56,20 +42,16 @@ void Transaction::WaitReply(qint32 ms, bool &mask)
 {
     if (ms <= 0)
         return;
-    if (mask && m_replyDone)
-        return;
 
-    QEventLoop loop;
+    // The timer only wakes the event loop at the deadline; it is inactive
+    // from the moment it has fired. The reply is seen as soon as the pass of
+    // the loop that accepted it returns, so nothing has to interrupt the loop.
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &Transaction::frameAccepted, &loop, [&] {
-        if (mask && m_replyDone)
-            loop.quit();
-    });
     deadline.start(ms);
-    loop.exec();
+    while (!(mask && m_replyDone) && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void Transaction::handleReceived()
@@ -84,7 +66,7 @@ void Transaction::receive(const QByteArray &incoming)
     if (taken <= 0)
         return;
     m_rxBuffer.append(incoming.constData(), taken);
-    m_rxCrc = crcUpdate(m_rxCrc, incoming.constData(), taken);
+    m_rxCrc = crc16Update(m_rxCrc, incoming.constData(), taken);
 
     m_rxBytes = m_rxBuffer;
     if (m_rxBytes.size() < 3 || m_rxCrc != 0)

@@ -54,7 +54,8 @@ signals:
     // A frame with a valid CRC that is not an exception reply; the reply
     // decoder runs here, before the receive line is logged.
     void replyAccepted(const QByteArray &rxBytes);
-    // Any frame with a valid CRC, exception replies included; ends a wait.
+    // Any frame with a valid CRC, exception replies included: the frame that
+    // sets replyDone and so ends a wait.
     void frameAccepted();
     void monitorTextChanged(const QString &text);
 

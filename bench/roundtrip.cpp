@@ -1,0 +1,122 @@
+#include "roundtrip.h"
+
+#include "modbusline.h"
+#include "replydecoder.h"
+#include "report.h"
+#include "samples.h"
+#include "simulatorthread.h"
+#include "toolline.h"
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Untimed requests first: page faults, first allocations, the simulator's
+// own first replies.
+constexpr int warmupRequests = 50;
+
+struct Side
+{
+    std::function<bool()> request;
+    Samples times;
+    int failed = 0;
+
+    void run(bool timed)
+    {
+        const Clock::time_point start = Clock::now();
+        const bool ok = request();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (!ok)
+            ++failed;
+        else if (timed)
+            times.add(us);
+    }
+};
+
+void printCase(const QString &name, const Side &ours, const Side &reference, int requests)
+{
+    const double medianRatio = ours.times.median() / reference.times.median();
+    const double p99Ratio = ours.times.p99() / reference.times.p99();
+    printRow({name, QStringLiteral("median"), micros(ours.times.median()),
+              micros(reference.times.median()) + QStringLiteral(" libmodbus"), ratioText(medianRatio),
+              QStringLiteral("<= 1.00"), verdict(medianRatio <= 1.0)});
+    // The tail is where other work on the machine shows; the goal is judged
+    // on the median.
+    printRow({name, QStringLiteral("p99"), micros(ours.times.p99()),
+              micros(reference.times.p99()) + QStringLiteral(" libmodbus"), ratioText(p99Ratio), QString(),
+              QString()});
+    if (ours.failed || reference.failed || ours.times.size() < requests || reference.times.size() < requests)
+        printNote(QStringLiteral("%1: %2 timed requests each; without a reply: ours %3, libmodbus %4")
+                      .arg(name)
+                      .arg(requests)
+                      .arg(ours.failed)
+                      .arg(reference.failed));
+}
+
+// Single requests, taking turns; who goes first alternates from one pair to
+// the next, so that neither side always runs just after the other.
+void interleave(Side &ours, Side &reference, int requests)
+{
+    for (int i = 0; i < warmupRequests + requests; ++i) {
+        const bool timed = i >= warmupRequests;
+        if (i % 2 == 0) {
+            ours.run(timed);
+            reference.run(timed);
+        } else {
+            reference.run(timed);
+            ours.run(timed);
+        }
+    }
+}
+
+} // namespace
+
+bool benchRoundTrips(int requests)
+{
+    // Two controllers on one thread, each on its own pseudo-terminal: our
+    // tool holds one line open, libmodbus the other, so neither side has to
+    // reopen its port between turns.
+    SimulatorThread simulators(2);
+    if (!simulators.open()) {
+        printNote(QStringLiteral("round trips skipped: no simulator (%1)").arg(simulators.errorString()));
+        return false;
+    }
+    ToolLine tool(simulators.slavePaths().at(0));
+    if (!tool.open()) {
+        printNote(QStringLiteral("round trips skipped: our port does not open (%1)").arg(tool.errorString()));
+        return false;
+    }
+    // libmodbus takes station 0 for a broadcast and waits for no reply; the
+    // controller answers 0 and its own station, 1, alike.
+    ModbusLine modbus(simulators.slavePaths().at(1), 1);
+    if (!modbus.isOpen()) {
+        printNote(QStringLiteral("round trips skipped: libmodbus cannot open its port (%1)").arg(modbus.errorString()));
+        return false;
+    }
+
+    const QString loop = eventLoopName();
+    // Register 107: the upper limit of channel 7.
+    quint16 value = 0;
+    Side readOurs{[&tool] { return tool.press(QStringLiteral("Command19")); }};
+    Side readReference{[&modbus, &value] { return modbus.readRegister(107, value); }};
+    interleave(readOurs, readReference, requests);
+    printCase(QStringLiteral("Command19 read, 1 register, %1").arg(loop), readOurs, readReference, requests);
+    // Both read the same factory value; ours must have decoded it into the field.
+    const QString expected = valueText(qint16(value) / 10.0f);
+    if (tool.fields().text(QStringLiteral("high")) != expected)
+        printNote(QStringLiteral("Command19 decoded high=%1, libmodbus read %2")
+                      .arg(tool.fields().text(QStringLiteral("high")), expected));
+
+    // -3.5 in tenths: FF DD in each of registers 101 to 150. The read above
+    // filled high; the echo of a write changes no field.
+    tool.fields().setText(QStringLiteral("high"), QStringLiteral("-3.5"));
+    const QList<quint16> limits(50, quint16(-35));
+    Side allSetOurs{[&tool] { return tool.press(QStringLiteral("Command1")); }};
+    Side allSetReference{[&modbus, &limits] { return modbus.writeRegisters(101, limits); }};
+    interleave(allSetOurs, allSetReference, requests);
+    printCase(QStringLiteral("ALL SET write, 50 registers, %1").arg(loop), allSetOurs, allSetReference, requests);
+    return true;
+}

@@ -1,0 +1,38 @@
+#include "simulatorthread.h"
+
+#include <memory>
+#include <vector>
+
+SimulatorThread::SimulatorThread(int controllers, const SimulatorOptions &options)
+    : m_controllers(controllers), m_options(options)
+{
+}
+
+SimulatorThread::~SimulatorThread()
+{
+    quit();
+    wait();
+}
+
+bool SimulatorThread::open()
+{
+    start();
+    m_ready.acquire();
+    return m_error.isEmpty();
+}
+
+void SimulatorThread::run()
+{
+    std::vector<std::unique_ptr<Simulator>> simulators;
+    for (int i = 0; i < m_controllers; ++i) {
+        simulators.push_back(std::make_unique<Simulator>(m_options));
+        if (!simulators.back()->isValid()) {
+            m_error = simulators.back()->errorString();
+            m_ready.release();
+            return;
+        }
+        m_paths << simulators.back()->slavePath();
+    }
+    m_ready.release();
+    exec();
+}
