@@ -4,12 +4,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    // Qt's own event loop instead of glib's: glib wakes itself on every
+    // change of the descriptors it watches, which QSerialPort makes twice per
+    // request. The tool uses nothing that needs glib.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationTitle());
 
@@ -21,8 +27,12 @@ int main(int argc, char *argv[])
     QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("Show this tab first."),
                                  QStringLiteral("index"));
     tabOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    // For the start-up benchmark: end once the window has been painted.
+    QCommandLineOption quitAfterShowOption(QStringLiteral("quit-after-show"));
+    quitAfterShowOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(simulatorOption);
     parser.addOption(tabOption);
+    parser.addOption(quitAfterShowOption);
     parser.process(app);
 
     // The simulated controller answers on a pseudo-terminal, on this same
@@ -51,5 +61,13 @@ int main(int argc, char *argv[])
     }
 
     form.show();
+    if (parser.isSet(quitAfterShowOption)) {
+        // Posted after show(): the first paint of an exposed window comes
+        // before this zero timer's turn.
+        QTimer::singleShot(0, &app, [&form] {
+            form.repaint();
+            QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }
