@@ -64,5 +64,9 @@ QString ratioText(double value)
 
 QString verdict(bool met)
 {
+    // The tool itself runs on Qt's own loop; rows measured under glib's are
+    // there for comparison and judge nothing.
+    if (eventLoopName() == QLatin1String("glib loop"))
+        return met ? QStringLiteral("(met)") : QStringLiteral("(not the tool's loop)");
     return met ? QStringLiteral("met") : QStringLiteral("NOT MET");
 }
