@@ -15,11 +15,12 @@ QString sendLine(const QByteArray &frame, qsizetype count)
 
 QString receiveLine(const QByteArray &bytes)
 {
-    QString text = QStringLiteral("接收: ");
-    text.reserve(text.size() + bytes.size() * 3 + 2);
-    for (char byte : bytes)
-        text += hexByteText(quint8(byte)) + QLatin1Char(' ');
-    return text + QStringLiteral("\r\n");
+    // Built in one pass: after a flood the buffer holds tens of thousands of
+    // bytes, and a line is built on every event that completes a frame.
+    QByteArray hex = bytes.toHex(' ').toUpper();
+    if (!bytes.isEmpty())
+        hex += ' ';
+    return QStringLiteral("接收: ") + QString::fromLatin1(hex) + QStringLiteral("\r\n");
 }
 
 QString exceptionLine(quint8 function, quint8 code)
