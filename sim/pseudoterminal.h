@@ -26,6 +26,9 @@ public:
     bool write(const QByteArray &bytes);
     // Everything the tool has sent and nobody has read yet.
     QByteArray readAll();
+    // Bytes towards the tool that it has not read yet: still queued here, or
+    // waiting in the line's input queue.
+    qsizetype unreadBytes() const;
 
     // Hangs up the line, as an unplugged cable would.
     void close();
