@@ -1,0 +1,245 @@
+#include "formlayout.h"
+
+#include "captionbutton.h"
+#include "dropdownlist.h"
+#include "fonts.h"
+#include "lamp.h"
+#include "portlist.h"
+#include "tabcontrol.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+enum class Kind { Title, Label, Frame, Button, ValueBox, TextBox, List, PortList, Lamp, Tabs, Monitor };
+
+struct Control
+{
+    Kind kind;
+    const char *name;
+    const char *parent; // "" for the window, else a frame or a tab surface
+    int left, top, width, height; // twips, relative to the parent
+    const char *text;   // caption or initial text
+    qreal points = 9;
+};
+
+// Controls on a tab are placed relative to the tab control, strip included.
+constexpr const char *tab0 = "SSTab1Tab0";
+constexpr const char *tab1 = "SSTab1Tab1";
+constexpr const char *tab2 = "SSTab1Tab2";
+
+const char *const tabCaptions[] = {"基本", "上下限", "单总线专用项"};
+
+// In creation order: a parent comes before its children, and a control that
+// lies over a frame without belonging to it comes after that frame.
+const Control controls[] = {
+    {Kind::Title, "Label5", "", 2280, 120, 5415, 615, "QV27设置软件", 27.75},
+    {Kind::Frame, "Frame1", "", 240, 120, 2295, 1095, "通迅口"},
+    {Kind::PortList, "ComboPort", "", 360, 360, 855, 330, "COM1"},
+    {Kind::List, "ComBPS", "Frame1", 1080, 240, 975, 330, "9600"},
+    {Kind::Button, "cmdClosePort", "", 480, 720, 795, 345, "关闭"},
+    {Kind::Button, "cmdOpenPort", "", 1440, 720, 825, 345, "打开"},
+    {Kind::Label, "Label10", "", 8040, 960, 615, 255, "站地址"},
+    {Kind::ValueBox, "localAddr", "", 8760, 840, 855, 375, "0"},
+    {Kind::Tabs, "SSTab1", "", 240, 1320, 9375, 4335, ""},
+    {Kind::Monitor, "txtMonitor", "", 480, 5880, 8835, 1095, ""},
+
+    // 基本
+    {Kind::Frame, "Frame2", tab0, 360, 600, 3015, 855, "通信地址设置"},
+    {Kind::Button, "Command9", "Frame2", 120, 270, 840, 480, "读取设备通信地址"},
+    {Kind::ValueBox, "addrbok", "Frame2", 1080, 270, 855, 480, "1", 18},
+    {Kind::Button, "Command10", "Frame2", 2055, 270, 840, 480, "设置设备通信地址"},
+    {Kind::Frame, "Frame3", tab0, 3600, 600, 3015, 855, "通道数设置"},
+    {Kind::Button, "Command12", "Frame3", 120, 300, 735, 435, "读取"},
+    {Kind::ValueBox, "TCnx", "Frame3", 975, 270, 1065, 480, "6", 15.75},
+    {Kind::Button, "Command11", "Frame3", 2160, 300, 735, 435, "设置"},
+    {Kind::Frame, "Frame4", tab0, 360, 1560, 3015, 855, "数据显示更新时间设置（0.1S）"},
+    {Kind::Button, "Command2", "Frame4", 120, 300, 735, 435, "读取"},
+    {Kind::ValueBox, "XSTIM", "Frame4", 975, 270, 1065, 480, "10", 15.75},
+    {Kind::Button, "Command3", "Frame4", 2160, 300, 735, 435, "设置"},
+    {Kind::Frame, "Frame5", tab0, 3600, 1560, 3015, 855, "波特率", 10.5},
+    {Kind::Button, "Command15", "Frame5", 120, 300, 735, 435, "读取"},
+    {Kind::List, "bt", "Frame5", 975, 330, 1065, 375, "请选择", 10.5},
+    {Kind::Button, "Command16", "Frame5", 2160, 300, 735, 435, "设置"},
+    {Kind::Frame, "Frame6", tab0, 360, 2520, 2295, 855, "显示开关", 10.5},
+    {Kind::Button, "Command40", "Frame6", 120, 300, 615, 435, "打开"},
+    {Kind::Button, "Command39", "Frame6", 840, 300, 615, 435, "关闭"},
+    {Kind::Button, "Command38", "Frame6", 1560, 300, 615, 435, "读取"},
+    {Kind::Lamp, "LEDOO", tab0, 2760, 2880, 375, 375, ""},
+
+    // 上下限
+    {Kind::Frame, "Frame7", tab1, 240, 480, 4095, 855, "上限值设置(可输入一个小数位)"},
+    {Kind::Button, "Command18", "Frame7", 120, 300, 735, 435, "设置"},
+    {Kind::ValueBox, "high", "Frame7", 975, 300, 1065, 435, "0"},
+    {Kind::Button, "Command19", "Frame7", 2160, 300, 735, 435, "读取"},
+    {Kind::Button, "Command1", "Frame7", 3015, 300, 960, 435, "ALL SET"},
+    {Kind::Frame, "Frame8", tab1, 240, 1560, 4095, 855, "下限值设置(可输入一个小数位)"},
+    {Kind::Button, "Command20", "Frame8", 120, 300, 735, 435, "设置"},
+    {Kind::ValueBox, "low", "Frame8", 975, 300, 1065, 435, "0"},
+    {Kind::Button, "Command21", "Frame8", 2160, 300, 735, 435, "读取"},
+    {Kind::Button, "Command4", "Frame8", 3015, 300, 960, 435, "ALL SET"},
+    {Kind::Frame, "Frame9", tab1, 240, 2640, 4095, 855, "校正值设置(-12.8-12.7)"},
+    {Kind::Button, "Command22", "Frame9", 120, 300, 735, 435, "设置"},
+    {Kind::ValueBox, "wucai", "Frame9", 975, 300, 1065, 435, "0"},
+    {Kind::Button, "Command23", "Frame9", 2160, 300, 735, 435, "读取"},
+    {Kind::Button, "Command7", "Frame9", 3015, 300, 960, 435, "ALL SET"},
+    {Kind::List, "T_ch", tab1, 240, 3720, 1575, 360, "请选择通道"},
+    {Kind::Frame, "Frame10", tab1, 4560, 480, 4095, 855, "上限延迟时间设置(1-255 S)"},
+    {Kind::Button, "Command24", "Frame10", 120, 300, 735, 435, "设置"},
+    {Kind::ValueBox, "hightiam", "Frame10", 975, 300, 1065, 435, "0"},
+    {Kind::Button, "Command25", "Frame10", 2160, 300, 735, 435, "读取"},
+    {Kind::Button, "Command5", "Frame10", 3015, 300, 960, 435, "ALL SET"},
+    {Kind::Frame, "Frame11", tab1, 4560, 1560, 4095, 855, "下限延迟时间设置(1-255 S)"},
+    {Kind::Button, "Command26", "Frame11", 120, 300, 735, 435, "设置"},
+    {Kind::ValueBox, "lowtiam", "Frame11", 975, 300, 1065, 435, "0"},
+    {Kind::Button, "Command27", "Frame11", 2160, 300, 735, 435, "读取"},
+    {Kind::Button, "Command6", "Frame11", 3015, 300, 960, 435, "ALL SET"},
+    {Kind::Frame, "Frame12", tab1, 4560, 2640, 1815, 855, "继电器动作测试", 10.5},
+    {Kind::Button, "Command66", "Frame12", 120, 300, 735, 435, "打开"},
+    {Kind::Button, "Command67", "Frame12", 960, 300, 735, 435, "关闭"},
+    {Kind::Frame, "Frame13", tab1, 6480, 2640, 2295, 855, "继电器动作模式", 10.5},
+    {Kind::Button, "Command8", "Frame13", 120, 300, 615, 435, "自动"},
+    {Kind::Button, "Command13", "Frame13", 840, 300, 615, 435, "手动"},
+    {Kind::Button, "Command14", "Frame13", 1560, 300, 615, 435, "读取"},
+    {Kind::Lamp, "rymode", tab1, 8880, 3000, 375, 375, ""},
+
+    // 单总线专用项
+    {Kind::Frame, "Frame14", tab2, 240, 600, 6615, 975, "读取探头ID号"},
+    {Kind::Button, "Command28", "Frame14", 120, 300, 855, 495, "读取"},
+    {Kind::ValueBox, "ID1", "Frame14", 1200, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID2", "Frame14", 1800, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID3", "Frame14", 2400, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID4", "Frame14", 3000, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID5", "Frame14", 3600, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID6", "Frame14", 4200, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID7", "Frame14", 4800, 360, 495, 375, "0"},
+    {Kind::ValueBox, "ID8", "Frame14", 5400, 360, 495, 375, "0"},
+    {Kind::Frame, "Frame15", tab2, 240, 1680, 6495, 855, "设置通道的传感器编号"},
+    {Kind::Button, "Command17", "Frame15", 120, 300, 735, 435, "设置"},
+    {Kind::Label, "Label18", "Frame15", 1080, 360, 2520, 300, "将当前ID编号设置为探头", 10.5},
+    {Kind::ValueBox, "idmun", "Frame15", 3720, 270, 855, 480, "1", 15},
+    {Kind::Button, "Command29", tab2, 240, 2640, 1695, 495, "读取表内ID号"},
+    {Kind::ValueBox, "blid", tab2, 2040, 2640, 3735, 495, "", 15},
+    {Kind::TextBox, "blidn", tab2, 5880, 2640, 495, 495, "1"},
+    {Kind::Frame, "Frame16", tab2, 6840, 2520, 2295, 735, "转换模式设置"},
+    {Kind::Button, "Command35", "Frame16", 120, 270, 975, 375, "分时"},
+    {Kind::Button, "Command34", "Frame16", 1200, 270, 975, 375, "同时"},
+    {Kind::Frame, "Frame17", tab2, 120, 3480, 3015, 735, "传感器内置EEPROM(0-65535)"},
+    {Kind::Button, "Command31", "Frame17", 120, 270, 735, 375, "读取"},
+    {Kind::ValueBox, "EEPROMDATA", "Frame17", 975, 240, 1065, 435, "10", 15.75},
+    {Kind::Button, "Command30", "Frame17", 2160, 270, 735, 375, "设置"},
+    {Kind::Frame, "Frame18", tab2, 3360, 3480, 2415, 735, "分辨率设置"},
+    {Kind::Button, "Command33", "Frame18", 120, 270, 1035, 375, "0.0625"},
+    {Kind::Button, "Command32", "Frame18", 1260, 270, 1035, 375, "0.1"},
+    {Kind::Frame, "Frame19", tab2, 5880, 3480, 3375, 735, "设置状态设置"},
+    {Kind::Button, "Command37", "Frame19", 240, 270, 1335, 375, "进入设置"},
+    {Kind::Button, "Command36", "Frame19", 1800, 270, 1335, 375, "退出设置"},
+};
+
+QStringList numbers(int first, int last)
+{
+    QStringList items;
+    for (int n = first; n <= last; ++n)
+        items << QString::number(n);
+    return items;
+}
+
+// Items of the lists; the port list fills itself.
+QStringList listItems(const QString &name)
+{
+    if (name == QLatin1String("ComBPS"))
+        return {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000", "56000", "57600", "115200"};
+    // The controller's baud-rate register holds the index into this list.
+    if (name == QLatin1String("bt"))
+        return {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000", "57600", "115200"};
+    if (name == QLatin1String("T_ch"))
+        return numbers(1, 50);
+    return {};
+}
+
+QRect pixels(const Control &c)
+{
+    return QRect(c.left / twipsPerPixel, c.top / twipsPerPixel, c.width / twipsPerPixel, c.height / twipsPerPixel);
+}
+
+QWidget *create(const Control &c, QWidget *parent)
+{
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+    case Kind::Title: {
+        auto *label = new QLabel(text, parent);
+        QFont font = kaiFont(c.points);
+        font.setBold(true);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        label->setPalette(palette);
+        return label;
+    }
+    case Kind::Label:
+        return new QLabel(text, parent);
+    case Kind::Frame:
+        return new QGroupBox(text, parent);
+    case Kind::Button:
+        return new CaptionButton(text, parent);
+    case Kind::ValueBox:
+    case Kind::TextBox: {
+        auto *box = new QLineEdit(text, parent);
+        box->setAlignment(c.kind == Kind::ValueBox ? Qt::AlignCenter : Qt::AlignLeft);
+        return box;
+    }
+    case Kind::List:
+    case Kind::PortList: {
+        DropDownList *list = c.kind == Kind::PortList ? new PortList(parent) : new DropDownList(parent);
+        list->addItems(listItems(QString::fromUtf8(c.name)));
+        const int index = int(list->findText(text));
+        if (index >= 0)
+            list->selectItem(index);
+        else
+            list->showUnpicked(text);
+        return list;
+    }
+    case Kind::Lamp:
+        return new Lamp(parent);
+    case Kind::Tabs: {
+        auto *tabs = new TabControl(parent);
+        const QString surfaces[] = {QString::fromUtf8(tab0), QString::fromUtf8(tab1), QString::fromUtf8(tab2)};
+        for (int i = 0; i < 3; ++i)
+            tabs->addPage(QString::fromUtf8(tabCaptions[i]), surfaces[i]);
+        return tabs;
+    }
+    case Kind::Monitor: {
+        auto *monitor = new QPlainTextEdit(parent);
+        monitor->setReadOnly(true);
+        monitor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return monitor;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void buildForm1(QWidget *form)
+{
+    for (const Control &c : controls) {
+        const QString parentName = QString::fromUtf8(c.parent);
+        QWidget *parent = parentName.isEmpty() ? form : form->findChild<QWidget *>(parentName);
+        Q_ASSERT(parent);
+        QWidget *widget = create(c, parent);
+        widget->setObjectName(QString::fromUtf8(c.name));
+        if (c.kind != Kind::Title)
+            widget->setFont(songFont(c.points));
+        widget->setGeometry(pixels(c));
+        // The send line separates bytes with TABs; stops every eight average
+        // characters keep a request on one line, as in a Windows edit box.
+        if (auto *monitor = qobject_cast<QPlainTextEdit *>(widget))
+            monitor->setTabStopDistance(8 * monitor->fontMetrics().averageCharWidth());
+    }
+    if (auto *bt = form->findChild<QComboBox *>(QStringLiteral("bt")))
+        bt->setToolTip(QStringLiteral("不支持43000"));
+}

@@ -1,0 +1,110 @@
+#include "mainwindow.h"
+
+#include "catalogue.h"
+#include "channelcount.h"
+#include "fonts.h"
+#include "formlayout.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_messageSink([this](const QString &text) { showMessageBox(this, text); }),
+      m_fields(*this, [this](const QString &text) { showMessage(text); })
+{
+    installFontFallbacks();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(applicationTitle());
+    setFont(songFont(12));
+    setFixedSize(9825 / twipsPerPixel, 7050 / twipsPerPixel);
+    buildForm1(this);
+
+    m_portList = control<QComboBox>("ComboPort");
+    m_baudList = control<QComboBox>("ComBPS");
+    m_openButton = control<QPushButton>("cmdOpenPort");
+    m_closeButton = control<QPushButton>("cmdClosePort");
+    m_channelCount = control<QLineEdit>("TCnx");
+    m_monitor = control<QPlainTextEdit>("txtMonitor");
+
+    m_catalogue = std::make_unique<Catalogue>(m_transaction, m_fields);
+
+    connect(m_openButton, &QPushButton::clicked, this, &Form1::openPort);
+    connect(m_closeButton, &QPushButton::clicked, this, &Form1::closePort);
+    connect(&m_connection, &PortConnection::controlsChanged, this, &Form1::showPortControls);
+    connect(&m_connection, &PortConnection::message, this, &Form1::showMessage);
+    connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
+    connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
+    const QStringList buttons = Catalogue::buttons();
+    for (const QString &name : buttons) {
+        auto *button = findChild<QPushButton *>(name);
+        Q_ASSERT(button);
+        if (button)
+            connect(button, &QPushButton::clicked, this, [this, name] { m_catalogue->press(name); });
+    }
+
+    m_connection.RefreshPortControls();
+    control<QLineEdit>("localAddr")->setToolTip(QStringLiteral("指定设备站地址操作\r\n(0 为广播地址) "));
+    m_portList->setFocus();
+
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+Form1::~Form1() = default;
+
+template <typename T> T *Form1::control(const char *name) const
+{
+    T *widget = findChild<T *>(QString::fromUtf8(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+void Form1::setPortText(const QString &text)
+{
+    m_portList->setEditText(text);
+}
+
+void Form1::setMessageSink(MessageSink sink)
+{
+    m_messageSink = std::move(sink);
+}
+
+void Form1::openPort()
+{
+    m_connection.open(m_portList->currentText(), m_baudList->currentText());
+}
+
+void Form1::closePort()
+{
+    m_connection.close();
+}
+
+void Form1::showPortControls(const PortControls &controls)
+{
+    m_portList->setEnabled(controls.portListEnabled);
+    m_openButton->setEnabled(controls.openEnabled);
+    m_closeButton->setEnabled(controls.closeEnabled);
+}
+
+void Form1::showMonitor(const QString &text)
+{
+    QString shown = text;
+    m_monitor->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void Form1::keepChannelCountInRange(const QString &text)
+{
+    // Setting the text raises this rule once more, which then leaves "50".
+    if (channelCountOutOfRange(text))
+        m_channelCount->setText(QStringLiteral("50"));
+}
+
+void Form1::showMessage(const QString &text)
+{
+    m_messageSink(text);
+}

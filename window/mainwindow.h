@@ -1,0 +1,58 @@
+#pragma once
+
+#include "messagebox.h"
+#include "portconnection.h"
+#include "serialport.h"
+#include "transaction.h"
+#include "widgetfields.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class Catalogue;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The tool's one window. It holds no logic of its own beyond the channel-count
+// rule: its port group drives the port connection, every request button
+// presses its catalogue row, and the monitor box shows the transaction's log.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The port list's text, as if the operator had typed it (a device path).
+    void setPortText(const QString &text);
+    // Where message boxes go instead of the screen.
+    void setMessageSink(MessageSink sink);
+
+private:
+    void openPort();
+    void closePort();
+    void showPortControls(const PortControls &controls);
+    void showMonitor(const QString &text);
+    void keepChannelCountInRange(const QString &text);
+    void showMessage(const QString &text);
+
+    template <typename T> T *control(const char *name) const;
+
+    MessageSink m_messageSink;
+    SerialPort m_port;
+    Transaction m_transaction{m_port};
+    PortConnection m_connection{m_port, m_transaction};
+    WidgetFields m_fields;
+    std::unique_ptr<Catalogue> m_catalogue;
+
+    QComboBox *m_portList = nullptr;
+    QComboBox *m_baudList = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QLineEdit *m_channelCount = nullptr;
+    QPlainTextEdit *m_monitor = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Where the window's messages go. The program shows them in a modal box;
+// tests collect them instead.
+using MessageSink = std::function<void(const QString &text)>;
+
+// The application's title, on the window and on every message box.
+QString applicationTitle();
+
+// A modal box with the application's title, the text and one OK button.
+void showMessageBox(QWidget *parent, const QString &text);
