@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,24 @@ void checkWrites(const FieldStore &fields)
     }
 }
 
+// CRC-16/MODBUS by table, kept apart from the link's own bitwise code.
+quint16 crcUpdate(quint16 crc, const char *bytes, qsizetype size)
+{
+    static const auto table = [] {
+        std::array<quint16, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            quint16 value = quint16(i);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
+            t[i] = value;
+        }
+        return t;
+    }();
+    for (qsizetype i = 0; i < size; ++i)
+        crc = quint16((crc >> 8) ^ table[(crc ^ quint8(bytes[i])) & 0xFF]);
+    return crc;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -86,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool everLogged = tx.logEnabled();
     int accepted = 0;
     QObject::connect(&tx, &Transaction::frameAccepted, [&] { ++accepted; });
+    quint16 crc = 0xFFFF; // over everything kept in the buffer
 
     size_t at = 2;
     while (at < size) {
@@ -113,23 +133,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype sizeBefore = tx.rxBuffer().size();
         tx.receive(piece);
 
+        // The bytes are kept in arrival order up to the cap, the rest dropped.
         const QByteArray &buffer = tx.rxBuffer();
-        FUZZ_CHECK(buffer.size() <= Transaction::maxBufferedBytes);
-        FUZZ_CHECK(tx.rxBytes().size() <= Transaction::maxBufferedBytes);
+        const qsizetype taken = buffer.size() - sizeBefore;
+        FUZZ_CHECK(taken == qMin(piece.size(), Transaction::maxBufferedBytes - sizeBefore));
+        FUZZ_CHECK(QByteArrayView(buffer).sliced(sizeBefore) == QByteArrayView(piece).first(taken));
+        FUZZ_CHECK(tx.rxBytes() == buffer);
         FUZZ_CHECK(tx.monitorText().size() <= Transaction::maxMonitorChars);
         FUZZ_CHECK(everLogged || tx.monitorText().isEmpty());
         FUZZ_CHECK(tx.replyDone() == (accepted > 0));
         // A piece that leaves the whole buffer carrying its CRC is a reply,
-        // accepted on the event that brought its last byte. Checked against
-        // the plain CRC routine while the buffer is reply-sized; past that,
-        // recomputing it for every piece would take most of the run.
-        if (buffer.size() > 4096)
-            continue;
-        const bool whole = CheckCRC(buffer, qint16(buffer.size()));
-        if (!piece.isEmpty() && buffer.size() == sizeBefore + piece.size())
-            FUZZ_CHECK((accepted > acceptedBefore) == whole);
-        FUZZ_CHECK(!whole || tx.replyDone());
+        // accepted on the event that brought its last byte, and only then.
+        crc = crcUpdate(crc, buffer.constData() + sizeBefore, taken);
+        const bool whole = buffer.size() >= 3 && crc == 0;
+        FUZZ_CHECK((accepted > acceptedBefore) == (taken > 0 && whole));
     }
+    // And the link's own check agrees, on reply-sized buffers: run bit by bit
+    // over a flood it would take most of the time.
+    const QByteArray &buffer = tx.rxBuffer();
+    if (buffer.size() <= 4096)
+        FUZZ_CHECK(CheckCRC(buffer, qint16(buffer.size())) == (buffer.size() >= 3 && crc == 0));
     checkWrites(fields);
     return 0;
 }
