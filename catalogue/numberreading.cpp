@@ -8,8 +8,18 @@
 
 std::optional<double> readNumber(const QString &text)
 {
+    // Some locales write their signs with a direction mark in front (he_IL
+    // U+200E '-', ar_EG U+061C '-'), and that is how the decoder shows a
+    // negative limit there; QLocale reads a sign only as a single character,
+    // so read the locale's own sign as the plain one it stands for.
+    const QLocale locale;
+    QString plain = text;
+    if (locale.negativeSign().size() > 1)
+        plain.replace(locale.negativeSign(), QStringLiteral("-"));
+    if (locale.positiveSign().size() > 1)
+        plain.replace(locale.positiveSign(), QStringLiteral("+"));
     bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
+    const double value = locale.toDouble(plain, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

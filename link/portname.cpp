@@ -52,6 +52,16 @@ std::optional<qint16> portNumber(double number)
 
 PortChoice choosePort(const QString &portText)
 {
+    const QString text = portText.trimmed();
+    // Listing the ports walks the system's device tree; a path or an empty
+    // text needs no list.
+    if (text.isEmpty() || text.startsWith(QLatin1Char('/')))
+        return choosePort(portText, {});
+    return choosePort(portText, QSerialPortInfo::availablePorts());
+}
+
+PortChoice choosePort(const QString &portText, const QList<QSerialPortInfo> &ports)
+{
     PortChoice choice;
     const QString text = portText.trimmed();
     if (text.startsWith(QLatin1Char('/'))) {
@@ -59,7 +69,6 @@ PortChoice choosePort(const QString &portText)
         return choice;
     }
     if (!text.isEmpty()) {
-        const auto ports = QSerialPortInfo::availablePorts();
         for (const QSerialPortInfo &info : ports) {
             if (info.portName() == text) {
                 choice.name = info.systemLocation();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
+
+class QSerialPortInfo;
 
 // How the text of the port list chooses a port.
 //
@@ -18,6 +21,8 @@ struct PortChoice
 };
 
 PortChoice choosePort(const QString &portText);
+// The same choice among the given ports instead of those present now.
+PortChoice choosePort(const QString &portText, const QList<QSerialPortInfo> &ports);
 
 // The leading number of a text: optional blanks, sign, digits, one decimal
 // point, more digits and an exponent; 0 when the text starts with none.

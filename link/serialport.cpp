@@ -2,6 +2,18 @@
 
 #include <QStringList>
 
+namespace {
+
+// A text as a description quotes it: cut short when long, so that a message
+// box showing it stays readable.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype longest = 24;
+    return text.size() <= longest ? text : text.left(longest) + QStringLiteral("…");
+}
+
+} // namespace
+
 SerialPort::SerialPort(QObject *parent) : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::received);
@@ -56,7 +68,7 @@ bool SerialPort::setSettings(const QString &settings)
 {
     const QStringList parts = settings.split(QLatin1Char(','));
     if (parts.size() != 4)
-        return fail(QStringLiteral("串口设置“%1”无效：应为 波特率,校验,数据位,停止位").arg(settings));
+        return fail(QStringLiteral("串口设置“%1”无效：应为 波特率,校验,数据位,停止位").arg(quoted(settings)));
 
     const QString baudText = parts[0].trimmed();
     bool allDigits = !baudText.isEmpty();
@@ -65,7 +77,7 @@ bool SerialPort::setSettings(const QString &settings)
     bool ok = false;
     const qint32 baud = baudText.toInt(&ok);
     if (!allDigits || !ok || baud <= 0)
-        return fail(QStringLiteral("波特率“%1”无效：须为正整数").arg(parts[0]));
+        return fail(QStringLiteral("波特率“%1”无效：须为正整数").arg(quoted(parts[0])));
 
     QSerialPort::Parity parity;
     const QString parityText = parts[1].trimmed().toLower();
@@ -80,11 +92,11 @@ bool SerialPort::setSettings(const QString &settings)
     else if (parityText == QLatin1String("s"))
         parity = QSerialPort::SpaceParity;
     else
-        return fail(QStringLiteral("校验方式“%1”无效：须为 n、e、o、m 或 s").arg(parts[1]));
+        return fail(QStringLiteral("校验方式“%1”无效：须为 n、e、o、m 或 s").arg(quoted(parts[1])));
 
     const int dataBits = parts[2].trimmed().toInt(&ok);
     if (!ok || dataBits < 5 || dataBits > 8)
-        return fail(QStringLiteral("数据位“%1”无效：须为 5 到 8").arg(parts[2]));
+        return fail(QStringLiteral("数据位“%1”无效：须为 5 到 8").arg(quoted(parts[2])));
 
     QSerialPort::StopBits stopBits;
     const QString stopText = parts[3].trimmed();
@@ -95,7 +107,7 @@ bool SerialPort::setSettings(const QString &settings)
     else if (stopText == QLatin1String("2"))
         stopBits = QSerialPort::TwoStop;
     else
-        return fail(QStringLiteral("停止位“%1”无效：须为 1、1.5 或 2").arg(parts[3]));
+        return fail(QStringLiteral("停止位“%1”无效：须为 1、1.5 或 2").arg(quoted(parts[3])));
 
     m_baudRate = baud;
     m_parity = parity;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +95,14 @@ QByteArray PseudoTerminal::readAll()
     QByteArray bytes;
     bytes.swap(m_pending);
     return bytes;
+}
+
+qsizetype PseudoTerminal::unreadBytes() const
+{
+    int queued = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &queued) != 0)
+        queued = 0;
+    return m_outgoing.size() + queued;
 }
 
 void PseudoTerminal::close()

@@ -28,6 +28,9 @@ public:
     qsizetype pendingOutput() const { return m_outgoing.size(); }
     // Everything the tool has sent and nobody has read yet.
     QByteArray readAll();
+    // Bytes towards the tool that it has not read yet: still queued here, or
+    // waiting in the line's input queue.
+    qsizetype unreadBytes() const;
 
     // Hangs up the line, as an unplugged cable would.
     void close();

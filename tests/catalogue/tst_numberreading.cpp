@@ -1,4 +1,5 @@
 #include "numberreading.h"
+#include "replydecoder.h"
 
 #include <QLocale>
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void readable();
     void unreadable_data();
     void unreadable();
+    void shownValuesReadBack_data();
+    void shownValuesReadBack();
     void halvesToEven_data();
     void halvesToEven();
     void hexBytes_data();
@@ -38,6 +41,12 @@ void TestNumberReading::readable_data()
     QTest::newRow("de: 12,5") << "de_DE" << "12,5" << 12.5;
     QTest::newRow("de: -3,5") << "de_DE" << "-3,5" << -3.5;
     QTest::newRow("de: 1.234,5 grouped") << "de_DE" << "1.234,5" << 1234.5;
+    // Signs written with a direction mark in front, as these locales do.
+    QTest::newRow("he: U+200E -12.5") << "he_IL" << QStringLiteral("\u200E-12.5") << -12.5;
+    QTest::newRow("he: U+200E +7") << "he_IL" << QStringLiteral("\u200E+7") << 7.0;
+    QTest::newRow("ar: U+061C -١٢٫٥") << "ar_EG" << QStringLiteral("\u061C-\u0661\u0662\u066B\u0665") << -12.5;
+    QTest::newRow("fa: U+200E U+2212 ۱۲٫۵") << "fa_IR" << QStringLiteral("\u200E\u2212\u06F1\u06F2\u066B\u06F5")
+                                            << -12.5;
 }
 
 void TestNumberReading::readable()
@@ -76,6 +85,29 @@ void TestNumberReading::unreadable()
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(readNumber(text), std::optional<double>());
     QCOMPARE(readRounded(text), std::optional<qint64>());
+}
+
+void TestNumberReading::shownValuesReadBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("value");
+
+    // A limit read from the controller can be sent back as it is shown.
+    for (const char *locale : {"C", "zh_CN", "de_DE", "he_IL", "ar_EG", "fa_IR", "ur_PK"}) {
+        for (const float value : {-3276.8f, -12.8f, -0.1f, 0.5f, 3276.7f}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(locale)).arg(value)))
+                << QString::fromLatin1(locale) << value;
+        }
+    }
+}
+
+void TestNumberReading::shownValuesReadBack()
+{
+    QFETCH(QString, locale);
+    QFETCH(float, value);
+    QLocale::setDefault(QLocale(locale));
+    const QString shown = valueText(value);
+    QCOMPARE(readRounded(shown, 10), std::optional<qint64>(qRound64(double(value) * 10)));
 }
 
 void TestNumberReading::halvesToEven_data()

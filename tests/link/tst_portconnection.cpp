@@ -136,6 +136,30 @@ void TestPortConnection::failedOpen_data()
     QTest::newRow("baud negative") << "PTY" << "-9600" << "波特率“-9600”无效";
     QTest::newRow("baud with a decimal") << "PTY" << "9600.5" << "波特率“9600.5”无效";
     QTest::newRow("baud with a comma") << "PTY" << "9600,e" << "串口设置";
+    // Hostile texts: each is refused with the reason, none opens anything.
+    QTest::newRow("port: spaces") << "   " << "9600" << "串口号 0 无效";
+    QTest::newRow("port: COM-1") << "COM-1" << "9600" << "串口号 -1 无效";
+    QTest::newRow("port: COM1e400") << "COM1e400" << "9600" << "串口号超出范围";
+    QTest::newRow("port: COMnan") << "COMnan" << "9600" << "串口号 0 无效";
+    QTest::newRow("port: full-width COM１") << QStringLiteral("COM１") << "9600" << "串口号 0 无效";
+    QTest::newRow("port: COM32767") << "COM32767" << "9600" << "串口不存在";
+    QTest::newRow("port: 10,000 letters") << QString(10000, u'x') << "9600" << "串口号 0 无效";
+    // The system's own reason follows; any is fine as long as there is one.
+    QTest::newRow("port: a path of 10,000 characters") << "/" + QString(9999, u'x') << "9600" << "";
+    QTest::newRow("port: /dev/null, not a serial line") << "/dev/null" << "9600" << "";
+    QTest::newRow("port: /dev, a folder") << "/dev" << "9600" << "";
+    QTest::newRow("baud: spaces") << "PTY" << "   " << "波特率“   ”无效";
+    QTest::newRow("baud: 0") << "PTY" << "0" << "波特率“0”无效";
+    QTest::newRow("baud: 1e400") << "PTY" << "1e400" << "波特率“1e400”无效";
+    QTest::newRow("baud: nan") << "PTY" << "nan" << "波特率“nan”无效";
+    QTest::newRow("baud: inf") << "PTY" << "inf" << "波特率“inf”无效";
+    QTest::newRow("baud: +9600") << "PTY" << "+9600" << "波特率“+9600”无效";
+    QTest::newRow("baud: 99999999999") << "PTY" << "99999999999" << "波特率“99999999999”无效";
+    QTest::newRow("baud: full-width ９６００") << "PTY" << QStringLiteral("９６００") << "波特率“９６００”无效";
+    QTest::newRow("baud: arabic-indic ٩٦٠٠") << "PTY" << QStringLiteral("٩٦٠٠") << "波特率“٩٦٠٠”无效";
+    // A long text is quoted cut short, so the message box stays readable.
+    QTest::newRow("baud: 10,000 nines") << "PTY" << QString(10000, u'9')
+                                        << QStringLiteral("波特率“%1…”无效").arg(QString(24, u'9'));
 }
 
 void TestPortConnection::failedOpen()
@@ -158,7 +182,7 @@ void TestPortConnection::failedOpen()
     QCOMPARE(lines[0], QStringLiteral("打开串口出错"));
     QCOMPARE(lines[1], QStringLiteral("串口号：") + portText);
     QCOMPARE(lines[2], QString());
-    QVERIFY2(lines[3].startsWith(describes), qPrintable(lines[3]));
+    QVERIFY2(!lines[3].isEmpty() && lines[3].startsWith(describes), qPrintable(lines[3]));
 }
 
 void TestPortConnection::peerClosesMidSession()

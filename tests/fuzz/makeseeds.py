@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Writes the seed corpus of the fuzz targets into corpus/<target>/.
+
+Seeds are real frames and real field texts in the input formats described at
+the top of fuzz_receive.cpp and fuzz_fields.cpp. Inputs that found a defect
+stay here as regression cases, marked as such; any that are not seeds are kept
+beside them as regression-* files.
+"""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def crc16(data):
+    value = 0xFFFF
+    for byte in data:
+        value ^= byte
+        for _ in range(8):
+            value = (value >> 1) ^ 0xA001 if value & 1 else value >> 1
+    return value
+
+
+def sealed(hex_text):
+    body = bytes.fromhex(hex_text)
+    crc = crc16(body)
+    return body + bytes([crc & 0xFF, crc >> 8])
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# fuzz_receive: kind, flags, then records.
+LOG = 1
+LOCALE = {"C": 0, "en_US": 1, "de_DE": 2, "fr_FR": 3, "ar_EG": 4, "zh_CN": 5, "he_IL": 6, "fa_IR": 7}
+
+
+def piece(data):
+    out = b""
+    while data:
+        chunk, data = data[:0x7F], data[0x7F:]
+        out += bytes([len(chunk)]) + chunk
+    return out
+
+
+def kind(k):
+    return bytes([0x80 | k])
+
+
+def flood(byte, blocks):
+    return bytes([0xC7, byte, blocks - 1])
+
+
+def receive(name, k, *records, flags=LOG):
+    write("fuzz_receive", name, bytes([k, flags]) + b"".join(records))
+
+
+EIGHT_IDS = "000310" "0028" "00FF" "0000" "0001" "0002" "0003" "0004" "0005"
+
+receive("update-time", 1, piece(sealed("000302000A")))
+receive("device-address", 2, piece(sealed("07030212FF")))
+receive("channel-count-0", 3, piece(sealed("0003020000")))
+receive("probe-id", 4, piece(sealed(EIGHT_IDS)))
+receive("probe-id-odd-count", 4, piece(sealed("000307" "0028" "00FF" "00")))
+receive("table-id", 5, piece(sealed(EIGHT_IDS)))
+receive("eeprom-ffff", 6, piece(sealed("000302FFFF")))
+receive("upper-limit-minus-12.8", 7, piece(sealed("000302FF80")))
+receive("upper-limit-de", 7, piece(sealed("000302007D")), flags=LOG | LOCALE["de_DE"] << 1)
+# Regression: the limit shown in Arabic could not be read back (its minus
+# sign is two characters, which QLocale cannot read).
+receive("upper-limit-ar", 7, piece(sealed("0003028000")), flags=LOG | LOCALE["ar_EG"] << 1)
+receive("lower-limit-he", 8, piece(sealed("000302FFC9")), flags=LOG | LOCALE["he_IL"] << 1)
+receive("correction-fa", 11, piece(sealed("000302FF80")), flags=LOG | LOCALE["fa_IR"] << 1)
+receive("lower-limit", 8, piece(sealed("000302FFC9")))
+receive("upper-delay-60", 9, piece(sealed("000302003C")))
+receive("lower-delay", 10, piece(sealed("000302FFFF")))
+receive("correction-12.7", 11, piece(sealed("000302007F")))
+receive("relay-mode-red", 12, piece(sealed("0003020001")))
+receive("device-baud-9600", 13, piece(sealed("0703020005")))
+receive("device-baud-past-list", 13, piece(sealed("070302000B")))
+receive("display-switch", 14, piece(sealed("0003020001")))
+receive("write-echo", 0, piece(sealed("0006000C0001")))
+receive("write16-echo", 0, piece(sealed("001000650032")))
+receive("no-such-kind", 15, piece(sealed("000302FF80")))
+receive("exception-illegal-address", 11, piece(sealed("008302")))
+receive("exception-under-probe-id", 4, piece(sealed("078304")))
+receive("request-01-03-00-01-00-01", 7, piece(bytes.fromhex("010300010001D5CA")))
+receive("request-station-0-write", 0, piece(bytes.fromhex("0006000C000189D8")))
+receive("read-register-12", 14, piece(bytes.fromhex("0003000C000145D8")))
+reply = sealed("000302FF80")
+receive("split-3-then-rest", 7, piece(reply[:3]), piece(reply[3:]))
+receive("split-every-byte", 7, *[piece(reply[i:i + 1]) for i in range(len(reply))])
+receive("trailing-zeros", 7, piece(reply), piece(b"\0"), piece(b"\0\0"))
+receive("stray-byte-before", 7, piece(b"\x55" + reply))
+receive("second-frame-after", 7, piece(reply), piece(reply))
+receive("kind-changes-mid-reply", 7, piece(reply[:4]), kind(11), piece(reply[4:]))
+receive("log-switched-off", 7, bytes([0x90]), piece(reply), flags=LOG)
+receive("flood-then-reply", 7, flood(0x5A, 256), piece(reply))
+receive("reply-then-flood-of-zeros", 9, piece(sealed("000302003C")), flood(0, 8), piece(b"\0"))
+
+# fuzz_fields: locale, flags, T_ch pick, bt pick, then texts.
+FIELDS = ["localAddr", "addrbok", "TCnx", "XSTIM", "T_ch", "high", "low", "wucai", "hightiam", "lowtiam",
+          "idmun", "blidn", "EEPROMDATA", "ID1", "ID2", "ID3", "ID4", "ID5", "ID6", "ID7", "ID8", "bt"]
+FIELD_LOCALES = {"C": 0, "en_US": 1, "de_DE": 2, "fr_FR": 3, "ar_EG": 4, "zh_CN": 5, "hi_IN": 6, "fa_IR": 7,
+                 "de_CH": 8, "he_IL": 9}
+WINDOW = {"localAddr": "0", "addrbok": "1", "TCnx": "6", "XSTIM": "10", "T_ch": "请选择通道", "high": "0",
+          "low": "0", "wucai": "0", "hightiam": "0", "lowtiam": "0", "idmun": "1", "blidn": "1",
+          "EEPROMDATA": "10", "ID1": "0", "ID2": "0", "ID3": "0", "ID4": "0", "ID5": "0", "ID6": "0", "ID7": "0",
+          "ID8": "0", "bt": "请选择"}
+
+
+def text_bytes(text, utf16):
+    raw = text.encode("utf-16-le") if utf16 else text.encode("utf-8")
+    return raw.replace(b"\\", b"\\\\") + b"\\|"
+
+
+def fields(name, texts, locale="C", channel=6, baud=5, utf16=False):
+    values = dict(WINDOW)
+    values.update(texts)
+    head = bytes([FIELD_LOCALES[locale], 1 if utf16 else 0]) + struct.pack("<ii", channel, baud)
+    write("fuzz_fields", name, head + b"".join(text_bytes(values[f], utf16) for f in FIELDS))
+
+
+fields("window-start", {}, channel=-1, baud=-1)
+fields("typical", {"localAddr": "7", "addrbok": "255", "XSTIM": "12.5", "T_ch": "7", "high": "12.5",
+                   "low": "-5.5", "wucai": "-12.8", "hightiam": "300", "lowtiam": "65535", "idmun": "2",
+                   "blidn": "-125", "EEPROMDATA": "40000", "ID1": "28", "ID2": "FF", "ID3": "0", "ID4": "1",
+                   "ID5": "2", "ID6": "3", "ID7": "4", "ID8": "5", "bt": "9600"})
+fields("all-set-halves", {"high": "-3.5", "low": "0.05", "wucai": "12.7", "hightiam": "-1", "lowtiam": "3.5"})
+fields("edges", {"localAddr": "255", "T_ch": "50", "high": "-3276.85", "low": "3276.75", "idmun": "8066",
+                 "blidn": "8067", "ID1": "1a", "ID8": "100", "EEPROMDATA": "-0.6"})
+fields("hostile", {"localAddr": "", "addrbok": " ", "TCnx": "abc", "XSTIM": "1e400", "T_ch": "nan", "high": "inf",
+                   "low": "-0", "wucai": "9" * 400, "hightiam": "1,234", "lowtiam": "１２", "idmun": "x" * 10000,
+                   "blidn": "-inf", "EEPROMDATA": "0x10", "ID1": "G1", "ID2": "", "ID3": " FF ", "bt": "COM3"})
+fields("en-grouping", {"high": "1,234.5", "low": "1,2,3", "EEPROMDATA": "65,535", "T_ch": "1,0"}, locale="en_US")
+fields("de-decimal-comma", {"high": "12,5", "low": "-3,5", "wucai": "1.234,5", "hightiam": "12.5"}, locale="de_DE")
+fields("fr-spaces", {"high": "1\u202f234,5", "low": "1 234,5", "EEPROMDATA": "65\u00a0535"}, locale="fr_FR")
+fields("ch-apostrophe", {"high": "1\u2019234.5", "EEPROMDATA": "12'345"}, locale="de_CH")
+fields("arabic-digits", {"localAddr": "\u0667", "high": "\u0661\u0662\u066b\u0665", "T_ch": "\u0667"},
+       locale="ar_EG")
+fields("persian-digits", {"high": "\u06f1\u06f2\u066b\u06f5", "low": "\u200e\u2212\u06f1\u06f2\u066b\u06f5"},
+       locale="fa_IR")
+fields("hebrew-minus", {"high": "\u200e-12.5", "wucai": "\u200e+1.5", "low": "-3.5"}, locale="he_IL")
+fields("full-width-utf16", {"localAddr": "\uff17", "high": "\uff11\uff12.\uff15", "T_ch": "\uff17"}, utf16=True)
+fields("exponents", {"localAddr": "2.55e2", "high": "1e3", "low": "-1E-400", "EEPROMDATA": "6.5535e4",
+                     "hightiam": "1e", "lowtiam": "e5"})
+fields("picks-out-of-range", {"T_ch": "51", "bt": "115200"}, channel=2**31 - 1, baud=70000)
+fields("picks-negative", {}, channel=-(2**31), baud=-2)
+fields("port-texts", {"localAddr": "COM3", "addrbok": "/dev/ttyUSB0", "TCnx": "COM12", "XSTIM": "9600,n,8,1",
+                      "T_ch": "19200,e,7,2", "high": "115200,x,9,3", "low": "-1,n,8,1", "wucai": "99999999999,n,8,1",
+                      "hightiam": "COM-1", "lowtiam": "COM1e9", "idmun": "ttyS0", "blidn": ",,,"})
