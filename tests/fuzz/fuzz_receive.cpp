@@ -62,7 +62,7 @@ void checkWrites(const FieldStore &fields)
     }
 }
 
-// CRC-16/MODBUS by table, kept apart from the link's own bitwise code.
+// CRC-16/MODBUS of its own, kept apart from the link's code.
 quint16 crcUpdate(quint16 crc, const char *bytes, qsizetype size)
 {
     static const auto table = [] {
@@ -148,11 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const bool whole = buffer.size() >= 3 && crc == 0;
         FUZZ_CHECK((accepted > acceptedBefore) == (taken > 0 && whole));
     }
-    // And the link's own check agrees, on reply-sized buffers: run bit by bit
-    // over a flood it would take most of the time.
+    // And the link's own whole-buffer check agrees.
     const QByteArray &buffer = tx.rxBuffer();
-    if (buffer.size() <= 4096)
-        FUZZ_CHECK(CheckCRC(buffer, qint16(buffer.size())) == (buffer.size() >= 3 && crc == 0));
+    FUZZ_CHECK(CheckCRC(buffer, qint16(buffer.size())) == (buffer.size() >= 3 && crc == 0));
     checkWrites(fields);
     return 0;
 }
