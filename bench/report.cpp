@@ -62,11 +62,11 @@ QString ratioText(double value)
     return QString::number(value, 'f', 2);
 }
 
-QString verdict(bool met)
+QString verdict(bool met, bool judgedOnLoop)
 {
     // The tool itself runs on Qt's own loop; rows measured under glib's are
     // there for comparison and judge nothing.
-    if (eventLoopName() == QLatin1String("glib loop"))
+    if (judgedOnLoop && eventLoopName() == QLatin1String("glib loop"))
         return met ? QStringLiteral("(met)") : QStringLiteral("(not the tool's loop)");
     return met ? QStringLiteral("met") : QStringLiteral("NOT MET");
 }

@@ -27,4 +27,4 @@ QString eventLoopName();
 
 QString micros(double value);
 QString ratioText(double value);
-QString verdict(bool met);
+QString verdict(bool met, bool judgedOnLoop = true);

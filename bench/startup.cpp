@@ -171,14 +171,14 @@ bool benchStartUp(const QString &windowProgram, int starts)
     printRow({name, QStringLiteral("median"), haveWindow ? millis(ours.ms.median()) : none,
               millis(empty.ms.median()) + referenceName,
               haveWindow ? ratioText(ours.ms.median() / empty.ms.median()) : none, QStringLiteral("< 300 ms"),
-              haveWindow ? verdict(ours.ms.median() < 300) : QStringLiteral("skipped")});
+              haveWindow ? verdict(ours.ms.median() < 300, false) : QStringLiteral("skipped")});
     printRow({name, QStringLiteral("max"), haveWindow ? millis(ours.ms.max()) : none,
               millis(empty.ms.max()) + referenceName, haveWindow ? ratioText(ours.ms.max() / empty.ms.max()) : none,
               QString(), QString()});
     printRow({QStringLiteral("peak RSS, %1 starts").arg(starts), QStringLiteral("max"),
               haveWindow ? mebibytes(ours.peakMiB) : none, mebibytes(empty.peakMiB) + referenceName,
               haveWindow ? ratioText(ours.peakMiB / empty.peakMiB) : none, QStringLiteral("< 60 MiB"),
-              haveWindow ? verdict(ours.peakMiB < 60) : QStringLiteral("skipped")});
+              haveWindow ? verdict(ours.peakMiB < 60, false) : QStringLiteral("skipped")});
     if (!haveWindow)
         printNote(QStringLiteral("no window program at %1: its start-up and peak RSS are skipped").arg(windowProgram));
     return true;
