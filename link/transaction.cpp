@@ -4,7 +4,6 @@
 #include "monitortext.h"
 #include "serialport.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -40,18 +39,24 @@ void Transaction::SendFrame(QByteArray &frame, qint16 count, qint16 waitMs)
 
 void Transaction::WaitReply(qint32 ms, bool &mask)
 {
-    if (ms <= 0)
+    if (ms <= 0 || (mask && m_replyDone))
         return;
 
-    // The timer only wakes the event loop at the deadline; it is inactive
-    // from the moment it has fired. The reply is seen as soon as the pass of
-    // the loop that accepted it returns, so nothing has to interrupt the loop.
+    // The loop sleeps until an event arrives; it ends on the accepted reply
+    // or at the deadline, whichever comes first. A request started inside
+    // this wait (another button pressed) runs its own loop; its reply ends
+    // this one too, once control is back here.
+    QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &Transaction::frameAccepted, &loop, [&] {
+        if (mask && m_replyDone)
+            loop.quit();
+    });
     deadline.start(ms);
-    while (!(mask && m_replyDone) && deadline.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    loop.exec();
 }
 
 void Transaction::handleReceived()
