@@ -24,8 +24,6 @@ public:
 
     // Bytes towards the tool, queued while the tool is not reading.
     bool write(const QByteArray &bytes);
-    // Bytes queued towards the tool that the line has not yet taken.
-    qsizetype pendingOutput() const { return m_outgoing.size(); }
     // Everything the tool has sent and nobody has read yet.
     QByteArray readAll();
     // Bytes towards the tool that it has not read yet: still queued here, or

@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "crc.h"
+#include "frames.h"
 #include "fieldstore.h"
 #include "pseudoterminal.h"
 #include "serialport.h"
@@ -45,11 +46,3 @@ public:
 private:
     QByteArray m_partial;
 };
-
-// A frame as it travels: the bytes given in hex, then their CRC.
-inline QByteArray sealed(const QByteArray &hex)
-{
-    QByteArray frame = QByteArray::fromHex(hex) + QByteArray(2, '\0');
-    sealFrame(frame);
-    return frame;
-}

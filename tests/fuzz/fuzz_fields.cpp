@@ -13,6 +13,7 @@
 #include "catalogue.h"
 #include "fieldstore.h"
 #include "fuzzcheck.h"
+#include "numberreading.h"
 #include "portname.h"
 #include "requestbuilder.h"
 #include "requesttable.h"
@@ -59,22 +60,14 @@ quint16 wordAt(const QByteArray &frame, qsizetype at)
 }
 
 // The number in a field as the locale reads it, scaled and rounded, when it
-// lies in low .. high; independent of the catalogue's own reading.
-// A locale's sign written with a direction mark in front stands for the
-// plain sign, which is all QLocale reads.
+// lies in low .. high. The reading itself has its own tests; this checks
+// what the builder makes of it.
 std::optional<qint64> localeValue(const QString &text, double scale, double low, double high)
 {
-    const QLocale locale;
-    QString plain = text;
-    if (locale.negativeSign().size() > 1)
-        plain.replace(locale.negativeSign(), QStringLiteral("-"));
-    if (locale.positiveSign().size() > 1)
-        plain.replace(locale.positiveSign(), QStringLiteral("+"));
-    bool ok = false;
-    const double value = locale.toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = readNumber(text);
+    if (!value)
         return std::nullopt;
-    const double rounded = std::nearbyint(value * scale);
+    const double rounded = std::nearbyint(*value * scale);
     if (!(rounded >= low && rounded <= high))
         return std::nullopt;
     return qint64(rounded);

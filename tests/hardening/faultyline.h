@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "crc.h"
+#include "frames.h"
 #include "fieldstore.h"
 #include "portconnection.h"
 #include "pseudoterminal.h"
@@ -15,14 +16,6 @@
 
 #include <functional>
 #include <memory>
-
-// A frame as it travels: the bytes given in hex, then their CRC.
-inline QByteArray sealed(const QByteArray &hex)
-{
-    QByteArray frame = QByteArray::fromHex(hex) + QByteArray(2, '\0');
-    sealFrame(frame);
-    return frame;
-}
 
 // The shortest well-formed answer to a request, from any station: zeros for
 // every register read, the echo of a single write, the head of a block write.

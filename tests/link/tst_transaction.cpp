@@ -1,4 +1,5 @@
 #include "crc.h"
+#include "frames.h"
 #include "monitortext.h"
 #include "pseudoterminal.h"
 #include "serialport.h"
@@ -9,13 +10,6 @@
 #include <QTimer>
 
 namespace {
-
-QByteArray sealed(const char *hexWithoutCrc)
-{
-    QByteArray frame = QByteArray::fromHex(hexWithoutCrc) + QByteArray(2, '\0');
-    sealFrame(frame);
-    return frame;
-}
 
 // A controller on the far end of a pseudo-terminal that answers the next
 // request with scripted pieces, each after its own delay.

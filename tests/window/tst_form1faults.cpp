@@ -79,8 +79,7 @@ void TestForm1Faults::floodThenNextRequest()
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 131 + 17) & 0xFF);
     controller.line.write(noise);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.line.pendingOutput() == 0, 20000);
-    QTest::qWait(300); // the last pty buffer's worth reaches the window
+    QTRY_VERIFY_WITH_TIMEOUT(controller.line.unreadBytes() == 0, 20000);
 
     auto *monitor = w.get<QPlainTextEdit>("txtMonitor");
     QVERIFY(monitor->toPlainText().size() <= Transaction::maxMonitorChars);

@@ -110,7 +110,7 @@ void TestForm1Serial::clicksEndToEnd()
 
     w.click(qPrintable(button));
 
-    QCOMPARE(controller.received.toHex(' '), sealed(request).toHex(' '));
+    QCOMPARE(controller.received.toHex(' '), sealed(request.toHex()).toHex(' '));
     QWidget *widget = w.get(qPrintable(field));
     if (auto *lamp = qobject_cast<Lamp *>(widget))
         QCOMPARE(QString::number(lamp->fillColour(), 16), shown);
@@ -121,7 +121,7 @@ void TestForm1Serial::clicksEndToEnd()
 
     // The monitor shows the request and its reply, one line each.
     const QStringList lines = w.get<QPlainTextEdit>("txtMonitor")->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.value(0) + QStringLiteral("\r\n"), sendLine(sealed(request), sealed(request).size()));
+    QCOMPARE(lines.value(0) + QStringLiteral("\r\n"), sendLine(sealed(request.toHex()), sealed(request.toHex()).size()));
     QCOMPARE(lines.value(1) + QStringLiteral("\r\n"), receiveLine(controller.reply));
     QVERIFY(w.messages.isEmpty());
 }

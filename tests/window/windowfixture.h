@@ -4,6 +4,7 @@
 // other, for the window's serial tests.
 
 #include "crc.h"
+#include "frames.h"
 #include "mainwindow.h"
 #include "pseudoterminal.h"
 
@@ -27,8 +28,7 @@ struct Controller
     }
     void answer(const QByteArray &withoutCrc)
     {
-        reply = withoutCrc + QByteArray(2, '\0');
-        sealFrame(reply);
+        reply = sealed(withoutCrc.toHex());
     }
     PseudoTerminal line;
     QByteArray reply;
@@ -70,11 +70,4 @@ struct Window
 
 inline const QString closedState = QStringLiteral("1101");
 inline const QString openState = QStringLiteral("0011");
-
-inline QByteArray sealed(const QByteArray &withoutCrc)
-{
-    QByteArray frame = withoutCrc + QByteArray(2, '\0');
-    sealFrame(frame);
-    return frame;
-}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Frames written the way the tests read them: hex bytes without the CRC.
+
 #include "crc.h"
 
 #include <QByteArray>
