@@ -1,6 +1,6 @@
 #include "numberreading.h"
 
-#include "portname.h"
+#include "rounding.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "replydecoder.h"
 
 #include "fields.h"
-#include "portname.h"
+#include "rounding.h"
 #include "requesttable.h"
 
 #include <QLocale>

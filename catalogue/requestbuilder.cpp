@@ -2,7 +2,7 @@
 
 #include "fields.h"
 #include "numberreading.h"
-#include "portname.h"
+#include "rounding.h"
 #include "requesttable.h"
 
 #include <QList>

@@ -1,13 +1,10 @@
 #include "portname.h"
 
+#include "rounding.h"
+
 #include <QSerialPortInfo>
 
 #include <cmath>
-
-double roundHalfEven(double value)
-{
-    return std::nearbyint(value); // the default rounding mode sends halves to even
-}
 
 double leadingNumber(const QString &text)
 {

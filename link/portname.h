@@ -28,9 +28,6 @@ PortChoice choosePort(const QString &portText, const QList<QSerialPortInfo> &por
 // point, more digits and an exponent; 0 when the text starts with none.
 double leadingNumber(const QString &text);
 
-// Round to the nearest integer, halves to the even neighbour (2.5 gives 2).
-double roundHalfEven(double value);
-
 // The port number as the 16-bit integer the port takes, or nothing when it
 // does not fit.
 std::optional<qint16> portNumber(double number);
