@@ -21,8 +21,7 @@ bool Catalogue::press(const QString &button)
         m_fields.showMessage(built.refusal);
         return true;
     }
-    m_transaction.setReplyKind(request->replyKind);
-    m_transaction.SendFrame(built.frame, qint16(built.frame.size()), 100);
+    m_transaction.SendFrame(built.frame, qint16(built.frame.size()), 100, request->replyKind);
     return true;
 }
 
@@ -34,7 +33,7 @@ QStringList Catalogue::buttons()
     return names;
 }
 
-void Catalogue::decodeReply(const QByteArray &rxBytes)
+void Catalogue::decodeReply(const QByteArray &rxBytes, ReplyKind kind)
 {
-    m_decoder.DecodeReply(m_transaction.replyKind(), rxBytes);
+    m_decoder.DecodeReply(kind, rxBytes);
 }

@@ -33,7 +33,7 @@ public:
     float wordValue() const { return m_decoder.wordValue(); }
 
 private:
-    void decodeReply(const QByteArray &rxBytes);
+    void decodeReply(const QByteArray &rxBytes, ReplyKind kind);
 
     Transaction &m_transaction;
     Fields &m_fields;

@@ -47,6 +47,8 @@ bool PortConnection::open(const QString &portText, const QString &baudText)
 
 bool PortConnection::close()
 {
+    // What is held or waiting dies with the port.
+    m_transaction.abandon();
     const bool ok = m_port.setPortOpen(false);
     RefreshPortControls();
     if (!ok)

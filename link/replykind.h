@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 // Which window field the next accepted reply updates. The request that is
@@ -21,3 +22,5 @@ enum class ReplyKind : quint8 {
     DeviceBaud = 13,
     DisplaySwitch = 14,
 };
+
+Q_DECLARE_METATYPE(ReplyKind)

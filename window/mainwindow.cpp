@@ -57,6 +57,12 @@ Form1::Form1(QWidget *parent)
 
 Form1::~Form1() = default;
 
+void Form1::closeEvent(QCloseEvent *event)
+{
+    m_transaction.abandon();
+    QWidget::closeEvent(event);
+}
+
 template <typename T> T *Form1::control(const char *name) const
 {
     T *widget = findChild<T *>(QString::fromUtf8(name));

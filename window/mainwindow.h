@@ -32,6 +32,10 @@ public:
     // Where message boxes go instead of the screen.
     void setMessageSink(MessageSink sink);
 
+protected:
+    // Requests held for the line die with the window.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void openPort();
     void closePort();

@@ -295,7 +295,8 @@ void TestLineFaults::noiseAroundReply()
     QCOMPARE(line.tx.rxBuffer(), pieces.join());
     QCOMPARE(accepted.size(), accepts);
     QCOMPARE(line.fields.writes, writes);
-    QCOMPARE(monitorLines(line).size(), 1 + accepts);
+    // The request, each accepted reply, or the line that says none came.
+    QCOMPARE(monitorLines(line).size(), 1 + (accepts > 0 ? accepts : 1));
 
     // Whatever the noise, the next request is read cleanly.
     line.fields.writes.clear();
@@ -310,7 +311,7 @@ void TestLineFaults::pressDuringWait_data()
 {
     using Texts = QMap<QString, QString>;
     QTest::addColumn<QString>("outer");
-    QTest::addColumn<QString>("inner"); // pressed 10 ms into the outer request's wait
+    QTest::addColumn<QString>("inner"); // pressed 10 ms into the outer request's wait, held until it ends
     QTest::addColumn<Texts>("texts");
     QTest::addColumn<QList<Pieces>>("answers");
     QTest::addColumn<QStringList>("writes");
@@ -321,18 +322,22 @@ void TestLineFaults::pressDuringWait_data()
     const QByteArray correction = sealed("000302007F");
     const QByteArray pause; // an empty first piece delays the rest by 25 ms
 
-    QTest::newRow("Command23 answered during Command19's wait")
-        << "Command19" << "Command23" << Texts{} << QList<Pieces>{{}, {correction}}
-        << QStringList{"wucai=12.7"} << ReplyKind::Correction << 2 << 0;
+    // A controller slower than the 116 ms wait answers each request 150 ms
+    // late: the first reply comes while the second request waits, and still
+    // goes to the first field.
+    const Pieces slow(6); // six empty pieces, 25 ms apart
+    QTest::newRow("a slow controller: Command19 then Command23, each reply in its own field")
+        << "Command19" << "Command23" << Texts{} << QList<Pieces>{slow + Pieces{upperLimitReply}, slow + Pieces{correction}}
+        << QStringList{"high=-12.8", "wucai=12.7"} << ReplyKind::Correction << 2 << 0;
     QTest::newRow("Command19 again during its own wait")
         << "Command19" << "Command19" << Texts{} << QList<Pieces>{{}, {upperLimitReply}}
         << QStringList{"high=-12.8"} << ReplyKind::UpperLimit << 2 << 0;
     QTest::newRow("a refused press during the wait leaves the outer request alone")
         << "Command19" << "Command18" << Texts{{"high", "abc"}} << QList<Pieces>{{pause, upperLimitReply}}
         << QStringList{"high=-12.8"} << ReplyKind::UpperLimit << 1 << 1;
-    QTest::newRow("the outer reply after the inner request lands in the inner field")
+    QTest::newRow("the outer reply, 25 ms late, lands in the outer field")
         << "Command19" << "Command23" << Texts{} << QList<Pieces>{{pause, upperLimitReply}, {}}
-        << QStringList{"wucai=-12.8"} << ReplyKind::Correction << 2 << 0;
+        << QStringList{"high=-12.8"} << ReplyKind::Correction << 2 << 0;
     QTest::newRow("a write during a read's wait")
         << "Command31" << "Command40" << Texts{} << QList<Pieces>{{}, {sealed("0006000C0001")}}
         << QStringList() << ReplyKind::None << 2 << 0;
@@ -356,11 +361,23 @@ void TestLineFaults::pressDuringWait()
     for (auto it = texts.begin(); it != texts.end(); ++it)
         line.fields.texts[it.key()] = it.value();
     Script script(line, answers);
+    // How many requests had finished when each request reached the far end:
+    // one request on the line at a time means 0, 1, 2, ...
+    int finished = 0;
+    QList<int> finishedBefore;
+    QObject::connect(&line.tx, &Transaction::finished, [&] { ++finished; });
+    const auto scripted = line.answer;
+    line.answer = [&](const QByteArray &request) {
+        finishedBefore << finished;
+        scripted(request);
+    };
 
     QTimer::singleShot(10, Qt::PreciseTimer, this, [&] { QVERIFY(line.catalogue.press(inner)); });
     QVERIFY(line.catalogue.press(outer));
     QVERIFY(settle(line, script));
     QTRY_COMPARE(script.requests(), requests);
+    const QList<int> oneAtATime = requests == 2 ? QList<int>{0, 1} : QList<int>{0};
+    QCOMPARE(finishedBefore, oneAtATime);
 
     QCOMPARE(line.fields.writes, writes);
     QCOMPARE(line.tx.replyKind(), kind);

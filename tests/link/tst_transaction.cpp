@@ -1,6 +1,7 @@
 #include "crc.h"
 #include "frames.h"
 #include "monitortext.h"
+#include "replyfit.h"
 #include "pseudoterminal.h"
 #include "serialport.h"
 #include "transaction.h"
@@ -34,10 +35,10 @@ public:
         port.setPortName(peer.slavePath());
         port.setSettings(QStringLiteral("9600,n,8,1"));
     }
-    bool open()
+    bool open(const QString &baud = QStringLiteral("9600"))
     {
         tx.setLogEnabled(true);
-        return port.setPortOpen(true);
+        return port.setSettings(baud + QStringLiteral(",n,8,1")) && port.setPortOpen(true);
     }
 
     PseudoTerminal peer;
@@ -61,7 +62,15 @@ private slots:
     void replies();
     void closedPortDropsTheRequest();
     void logDisabledShowsNothing();
-    void clickDuringWaitStartsNewRequest();
+    void pressDuringWaitIsHeld();
+    void closingDropsHeldRequests();
+    void waitFollowsTheLine_data();
+    void waitFollowsTheLine();
+    void noReplyIsSaid_data();
+    void noReplyIsSaid();
+    void replyFit_data();
+    void replyFit();
+    void misfitIsLoggedNotDecoded();
     void floodIsBounded();
     void exceptionReplyIsLoggedNotDecoded();
 };
@@ -75,7 +84,8 @@ void TestTransaction::sendLogsTheRequest()
 
     QCOMPARE(frame, QByteArray::fromHex("0003000C000145D8"));
     QTRY_COMPARE(line.requests, frame);
-    QCOMPARE(line.tx.monitorText(), QStringLiteral("发送:\t00\t03\t00\t0C\t00\t01\t45\tD8\t\r\n"));
+    QCOMPARE(line.tx.monitorText(),
+             QStringLiteral("发送:\t00\t03\t00\t0C\t00\t01\t45\tD8\t\r\n无应答（116 ms）\r\n"));
     QVERIFY(!line.tx.replyDone());
 }
 
@@ -83,10 +93,12 @@ void TestTransaction::replies_data()
 {
     QTest::addColumn<QList<Piece>>("pieces");
     QTest::addColumn<int>("accepts");
-    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("received"); // the monitor after the send line
 
     const QByteArray reply = sealed("000302FF80");
     const QString replyLine = receiveLine(reply);
+    // A read of one register at 9600 baud waits 100 ms + 15 bytes on the wire.
+    const QString none = QStringLiteral("无应答（116 ms）\r\n");
 
     QTest::newRow("one piece") << QList<Piece>{{0, reply}} << 1 << replyLine;
     QTest::newRow("two pieces, 3 then the rest")
@@ -95,12 +107,12 @@ void TestTransaction::replies_data()
         << QList<Piece>{{0, reply.mid(0, 1)}, {10, reply.mid(1, 1)}, {20, reply.mid(2, 1)}, {30, reply.mid(3, 1)},
                         {40, reply.mid(4, 1)}, {50, reply.mid(5, 1)}, {60, reply.mid(6, 1)}}
         << 1 << replyLine;
-    QTest::newRow("300 ms late") << QList<Piece>{{300, reply}} << 1 << replyLine;
-    QTest::newRow("stray byte before") << QList<Piece>{{0, QByteArray(1, '\x55') + reply}} << 0 << QString();
+    QTest::newRow("300 ms late: no reply said, then decoded") << QList<Piece>{{300, reply}} << 1 << none + replyLine;
+    QTest::newRow("stray byte before") << QList<Piece>{{0, QByteArray(1, '\x55') + reply}} << 0 << none;
     QTest::newRow("stray byte, then reply")
-        << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 0 << QString();
-    QTest::newRow("bad CRC") << QList<Piece>{{0, reply.left(6) + char(reply[6] ^ 1)}} << 0 << QString();
-    QTest::newRow("truncated") << QList<Piece>{{0, reply.left(6)}} << 0 << QString();
+        << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 0 << none;
+    QTest::newRow("bad CRC") << QList<Piece>{{0, reply.left(6) + char(reply[6] ^ 1)}} << 0 << none;
+    QTest::newRow("truncated") << QList<Piece>{{0, reply.left(6)}} << 0 << none;
     QTest::newRow("second frame after an accepted one")
         << QList<Piece>{{0, reply}, {30, reply}} << 1 << replyLine;
     QTest::newRow("trailing 00 decodes and logs again")
@@ -178,30 +190,208 @@ void TestTransaction::logDisabledShowsNothing()
     QCOMPARE(line.tx.monitorText(), QString());
 }
 
-void TestTransaction::clickDuringWaitStartsNewRequest()
+void TestTransaction::pressDuringWaitIsHeld()
 {
     Line line;
     QVERIFY(line.open());
     QSignalSpy decoded(&line.tx, &Transaction::replyAccepted);
+    QSignalSpy finished(&line.tx, &Transaction::finished);
+    QSignalSpy late(&line.tx, &Transaction::lateReply);
+    const QByteArray outerReply = sealed("000302FF80");
     const QByteArray innerReply = sealed("00030200AA");
+    QByteArray outer = QByteArray::fromHex("0003006B00010000");
     QByteArray inner = QByteArray::fromHex("000300C900010000");
 
-    // The first request gets no answer; 20 ms into its wait another button
-    // is pressed, and that request is answered.
+    // A controller slower than the 116 ms wait answers the first request at
+    // 150 ms. 20 ms into that wait another button is pressed: its request
+    // waits its turn, leaves when the first wait has ended, and the first
+    // reply, coming while it waits, still goes to the first request.
+    line.script = {{150, outerReply}};
+    QByteArray sentDuringOuterWait;
+    bool innerReturned = false;
     QTimer::singleShot(20, &line.peer, [&] {
-        line.script = {{0, innerReply}};
-        line.tx.setReplyKind(ReplyKind::LowerLimit);
-        line.tx.SendFrame(inner, 8, 100);
+        line.script = {{80, innerReply}};
+        line.tx.SendFrame(inner, 8, 100, ReplyKind::LowerLimit);
+        innerReturned = true;
     });
+    QTimer::singleShot(60, &line.peer, [&] { sentDuringOuterWait = line.requests; });
+    line.tx.SendFrame(outer, 8, 100, ReplyKind::UpperLimit);
+
+    QVERIFY(innerReturned);
+    QCOMPARE(sentDuringOuterWait, outer);
+    QCOMPARE(line.requests, outer + inner);
+    QCOMPARE(finished.size(), 2);
+    const auto first = finished.at(0).first().value<ExchangeResult>();
+    const auto second = finished.at(1).first().value<ExchangeResult>();
+    QCOMPARE(first.request, outer);
+    QCOMPARE(first.status, ExchangeResult::NoReply);
+    QCOMPARE(second.request, inner);
+    QCOMPARE(second.status, ExchangeResult::Answered);
+    QCOMPARE(late.size(), 1);
+    QCOMPARE(late.first().first().value<ExchangeResult>().id, first.id);
+
+    // Each reply decoded under its own request's kind.
+    QCOMPARE(decoded.size(), 2);
+    QCOMPARE(decoded.at(0).at(0).toByteArray(), outerReply);
+    QCOMPARE(decoded.at(0).at(1).value<ReplyKind>(), ReplyKind::UpperLimit);
+    QCOMPARE(decoded.at(1).at(0).toByteArray(), innerReply);
+    QCOMPARE(decoded.at(1).at(1).value<ReplyKind>(), ReplyKind::LowerLimit);
+    QCOMPARE(line.tx.replyKind(), ReplyKind::LowerLimit);
+    const QStringList lines = line.tx.monitorText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0] + QStringLiteral("\r\n"), sendLine(inner, 8));
+    QCOMPARE(lines[1] + QStringLiteral("\r\n"), receiveLine(outerReply));
+    QVERIFY(lines[2].startsWith(QStringLiteral("以上为此前请求的迟到应答")));
+    QCOMPARE(lines[3] + QStringLiteral("\r\n"), receiveLine(innerReply));
+}
+
+void TestTransaction::closingDropsHeldRequests()
+{
+    Line line;
+    QVERIFY(line.open());
+    QSignalSpy finished(&line.tx, &Transaction::finished);
     QByteArray outer = QByteArray::fromHex("0003006B00010000");
-    line.tx.setReplyKind(ReplyKind::UpperLimit);
-    line.tx.SendFrame(outer, 8, 1000);
+    QByteArray inner = QByteArray::fromHex("000300C900010000");
+
+    // A press during the wait is held; then the port is closed: the wait
+    // ends at once, the held request never leaves, both presses return.
+    bool innerReturned = false;
+    QTimer::singleShot(20, &line.peer, [&] {
+        line.tx.SendFrame(inner, 8, 100, ReplyKind::LowerLimit);
+        innerReturned = true;
+    });
+    QTimer::singleShot(40, &line.peer, [&] {
+        line.tx.abandon();
+        line.port.setPortOpen(false);
+    });
+    line.tx.SendFrame(outer, 8, 1000, ReplyKind::UpperLimit);
+
+    QVERIFY(innerReturned);
+    QCOMPARE(finished.size(), 2);
+    for (const auto &args : finished)
+        QCOMPARE(args.first().value<ExchangeResult>().status, ExchangeResult::Dropped);
+    QTest::qWait(50);
+    QCOMPARE(line.requests, outer);
+    QVERIFY(!line.tx.busy());
+}
+
+void TestTransaction::waitFollowsTheLine_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("waitMs");
+
+    const QByteArray read1 = sealed("0003006B0001");
+    const QByteArray read8 = sealed("0003001E0008");
+    const QByteArray write1 = sealed("0006000C0001");
+    const QByteArray allSet = sealed("00100065003264" + repeated("FFDD", 50));
+    // 100 ms + (request + expected reply) x 10 bits / baud, rounded up.
+    QTest::newRow("read 1 at 9600: 8 + 7 bytes") << read1 << 9600 << 116;
+    QTest::newRow("read 1 at 1200") << read1 << 1200 << 225;
+    QTest::newRow("read 1 at 300") << read1 << 300 << 600;
+    QTest::newRow("read 1 at 115200") << read1 << 115200 << 102;
+    QTest::newRow("read 8 at 9600: 8 + 21 bytes") << read8 << 9600 << 131;
+    QTest::newRow("write 1 at 9600: 8 + 8 bytes") << write1 << 9600 << 117;
+    QTest::newRow("ALL SET at 9600: 109 + 8 bytes") << allSet << 9600 << 222;
+    QTest::newRow("ALL SET at 1200") << allSet << 1200 << 1075;
+    QTest::newRow("no baud rate (network)") << allSet << 0 << 100;
+}
+
+void TestTransaction::waitFollowsTheLine()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, baud);
+    QFETCH(int, waitMs);
+    QCOMPARE(replyWaitMs(request, 100, baud), waitMs);
+}
+
+void TestTransaction::noReplyIsSaid_data()
+{
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("9600") << "9600" << QStringLiteral("无应答（116 ms）\r\n");
+    QTest::newRow("1200") << "1200" << QStringLiteral("无应答（225 ms）\r\n");
+}
+
+void TestTransaction::noReplyIsSaid()
+{
+    QFETCH(QString, baud);
+    QFETCH(QString, line);
+
+    Line l;
+    QVERIFY(l.open(baud));
+    QSignalSpy finished(&l.tx, &Transaction::finished);
+    QByteArray frame = QByteArray::fromHex("0003006B00010000");
+    l.tx.SendFrame(frame, 8, 100, ReplyKind::UpperLimit);
+
+    QCOMPARE(l.tx.monitorText(), sendLine(frame, 8) + line);
+    QCOMPARE(finished.size(), 1);
+    const auto result = finished.first().first().value<ExchangeResult>();
+    QCOMPARE(result.status, ExchangeResult::NoReply);
+    QVERIFY(result.elapsedMs >= result.waitMs - 1);
+}
+
+void TestTransaction::replyFit_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("fits");
+
+    const QByteArray read1 = sealed("0003006B0001");
+    const QByteArray read8 = sealed("0003001E0008");
+    const QByteArray write = sealed("0006006B0064");
+    const QByteArray block = sealed("00100065003264" + repeated("FFDD", 50));
+    QTest::newRow("read 1: 00 03 02 FF 80") << read1 << sealed("000302FF80") << true;
+    QTest::newRow("read 1, station 5 answers: 05 03 02 FF 80") << read1 << sealed("050302FF80") << true;
+    QTest::newRow("read 1, trailing 00: 00 03 02 FF 80 .. 00") << read1 << sealed("000302FF80") + '\0' << true;
+    QTest::newRow("read 1: count-8 reply 00 03 10 ...") << read1 << sealed("000310" + repeated("0001", 8)) << false;
+    QTest::newRow("read 8: count-1 reply 00 03 02 00 01") << read8 << sealed("0003020001") << false;
+    QTest::newRow("read 1: function 04 reply") << read1 << sealed("000402FF80") << false;
+    QTest::newRow("read 1: echo of a write 00 06 00 6B 00 64") << read1 << write << false;
+    QTest::newRow("read 1: exception 00 83 02") << read1 << sealed("008302") << true;
+    QTest::newRow("read 1: exception of another function 00 86 02") << read1 << sealed("008602") << false;
+    QTest::newRow("write: its echo") << write << write << true;
+    QTest::newRow("write: echo of register 6C") << write << sealed("0006006C0064") << false;
+    QTest::newRow("write: echo of another value") << write << sealed("0006006B0065") << false;
+    QTest::newRow("write: read reply 00 06 02 ...") << write << sealed("0006020064") << false;
+    QTest::newRow("ALL SET: 00 10 00 65 00 32") << block << sealed("001000650032") << true;
+    QTest::newRow("ALL SET: 00 10 00 65 00 08") << block << sealed("001000650008") << false;
+    QTest::newRow("ALL SET: 00 10 00 C9 00 32") << block << sealed("001000C90032") << false;
+}
+
+void TestTransaction::replyFit()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, fits);
+
+    const ReplyFit fit = checkReplyFit(request, reply);
+    QCOMPARE(fit.fits, fits);
+    QCOMPARE(fit.why.isEmpty(), fits);
+}
+
+void TestTransaction::misfitIsLoggedNotDecoded()
+{
+    // A count-8 reply to a one-register read is shown and set aside; the
+    // reply that fits, after it, is still taken.
+    Line line;
+    QVERIFY(line.open());
+    QSignalSpy decoded(&line.tx, &Transaction::replyAccepted);
+    const QByteArray wrong = sealed("000310" + repeated("0001", 8));
+    const QByteArray right = sealed("000302FF80");
+    line.script = {{0, wrong}, {30, right}};
+    QByteArray frame = QByteArray::fromHex("0003006B00010000");
+    line.tx.SendFrame(frame, 8, 300, ReplyKind::UpperLimit);
 
     QCOMPARE(decoded.size(), 1);
-    QCOMPARE(decoded.first().first().toByteArray(), innerReply);
-    QCOMPARE(line.tx.replyKind(), ReplyKind::LowerLimit);
-    QCOMPARE(line.tx.monitorText(), sendLine(inner, 8) + receiveLine(innerReply));
-    QCOMPARE(line.requests, outer + inner);
+    QCOMPARE(decoded.first().first().toByteArray(), right);
+    const QStringList lines = line.tx.monitorText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1] + QStringLiteral("\r\n"), receiveLine(wrong));
+    QVERIFY(lines[2].startsWith(QStringLiteral("应答与请求不符")));
+    QVERIFY(lines[2].contains(QStringLiteral("字节数 16")));
+    QCOMPARE(lines[3] + QStringLiteral("\r\n"), receiveLine(right));
 }
 
 void TestTransaction::floodIsBounded()

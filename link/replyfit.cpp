@@ -1,0 +1,98 @@
+#include "replyfit.h"
+
+#include "monitortext.h"
+
+#include <cmath>
+
+namespace {
+
+quint16 wordAt(const QByteArray &bytes, qsizetype i)
+{
+    return quint16(quint8(bytes[i]) << 8 | quint8(bytes[i + 1]));
+}
+
+QString registerText(quint16 reg)
+{
+    return QString::number(reg);
+}
+
+// Only 0x00 bytes after the frame's own length.
+bool onlyZerosFrom(const QByteArray &bytes, qsizetype from)
+{
+    for (qsizetype i = from; i < bytes.size(); ++i)
+        if (bytes[i] != '\0')
+            return false;
+    return true;
+}
+
+ReplyFit misfit(const QString &why)
+{
+    return {false, why};
+}
+
+} // namespace
+
+qsizetype expectedReplyLength(const QByteArray &request)
+{
+    if (request.size() >= 6 && quint8(request[1]) == 3)
+        return 5 + 2 * qsizetype(wordAt(request, 4));
+    return 8;
+}
+
+ReplyFit checkReplyFit(const QByteArray &request, const QByteArray &reply)
+{
+    if (request.size() < 6 || reply.size() < 4)
+        return {};
+    const quint8 function = quint8(request[1]);
+    const quint8 answered = quint8(reply[1]);
+
+    if (answered == (function | 0x80)) {
+        if (reply.size() < 5 || !onlyZerosFrom(reply, 5))
+            return misfit(QStringLiteral("异常应答长度 %1 字节，应为 5").arg(reply.size()));
+        return {};
+    }
+    if (answered != function)
+        return misfit(QStringLiteral("功能码 %1，请求为 %2").arg(hexByteText(answered), hexByteText(function)));
+
+    switch (function) {
+    case 3: {
+        const int count = wordAt(request, 4);
+        const int byteCount = quint8(reply[2]);
+        if (byteCount != 2 * count)
+            return misfit(QStringLiteral("字节数 %1，请求 %2 个寄存器应为 %3").arg(byteCount).arg(count).arg(2 * count));
+        if (reply.size() < 5 + byteCount || !onlyZerosFrom(reply, 5 + byteCount))
+            return misfit(QStringLiteral("长度 %1 字节，应为 %2").arg(reply.size()).arg(5 + byteCount));
+        return {};
+    }
+    case 6:
+    case 16: {
+        if (reply.size() < 8 || !onlyZerosFrom(reply, 8))
+            return misfit(QStringLiteral("长度 %1 字节，应为 8").arg(reply.size()));
+        const quint16 reg = wordAt(request, 2);
+        if (wordAt(reply, 2) != reg)
+            return misfit(QStringLiteral("寄存器 %1，请求为 %2").arg(registerText(wordAt(reply, 2)), registerText(reg)));
+        const quint16 asked = wordAt(request, 4);
+        if (wordAt(reply, 4) != asked)
+            return misfit(function == 6
+                              ? QStringLiteral("写入值 %1，请求为 %2").arg(wordAt(reply, 4)).arg(asked)
+                              : QStringLiteral("寄存器数 %1，请求为 %2").arg(wordAt(reply, 4)).arg(asked));
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+double wireTimeMs(qsizetype bytes, qint32 baudRate)
+{
+    if (baudRate <= 0)
+        return 0;
+    return double(bytes) * 10 * 1000 / baudRate;
+}
+
+int replyWaitMs(const QByteArray &request, int baseMs, qint32 baudRate)
+{
+    const double wire = wireTimeMs(request.size() + expectedReplyLength(request), baudRate);
+    // A hair below a whole millisecond is floating-point noise, not a wait.
+    return baseMs + int(std::ceil(wire - 1e-9));
+}
