@@ -461,6 +461,7 @@ void TestForm1::channelCount_data()
     QTest::newRow("12.5 stays") << "12.5" << "12.5";
     QTest::newRow("emptied box left alone") << "" << "";
     QTest::newRow("text left alone") << "x" << "x";
+    QTest::newRow("grouped 1,250 is no number: left alone") << "1,250" << "1,250";
 }
 
 void TestForm1::channelCount()
