@@ -190,10 +190,10 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
     // vanished device arrives as one too on most drivers, but not all.
     if (error != QSerialPort::ResourceError && error != QSerialPort::WriteError && error != QSerialPort::ReadError)
         return;
-    // The system's text after a hang-up is often a stale errno; only a
-    // resource error's own text says something useful.
-    const QString description = describeSerialError(
-        QSerialPort::ResourceError, error == QSerialPort::ResourceError ? m_port.errorString() : QString());
+    // The system's text at a hang-up is a stale errno (EAGAIN, "Resource
+    // temporarily unavailable", left by an earlier non-blocking call), not
+    // the cause; the words alone say what happened.
+    const QString description = describeSerialError(QSerialPort::ResourceError, QString());
     m_port.blockSignals(true);
     m_port.clearError();
     m_port.close();

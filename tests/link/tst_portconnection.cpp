@@ -193,8 +193,10 @@ void TestPortConnection::peerClosesMidSession()
 
     peer.close();
     QTRY_COMPARE(c.messages.size(), 1);
-    QVERIFY(c.messages.first().contains(QStringLiteral("串口已断开")));
-    QVERIFY(c.messages.first().contains(peer.slavePath()));
+    // The words alone: the system's text at a hang-up is a stale errno.
+    QCOMPARE(c.messages.first(), QStringLiteral("串口连接中断，已关闭串口\r\n串口号：%1\r\n\r\n"
+                                                "串口已断开（设备被拔出或对端已关闭）")
+                                     .arg(peer.slavePath()));
     QCOMPARE(c.controls, closedControls);
     QVERIFY(!c.port.portOpen());
 
