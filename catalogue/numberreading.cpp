@@ -8,11 +8,14 @@
 
 std::optional<double> readNumber(const QString &text)
 {
+    // Group separators are refused: "1,250" means 1.25 to some operators and
+    // 1250 to others, and a limit sent wrong is worse than one refused.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     // Some locales write their signs with a direction mark in front (he_IL
-    // U+200E '-', ar_EG U+061C '-'), and that is how the decoder shows a
-    // negative limit there; QLocale reads a sign only as a single character,
-    // so read the locale's own sign as the plain one it stands for.
-    const QLocale locale;
+    // U+200E '-', ar_EG U+061C '-'), which an operator may paste from
+    // elsewhere; QLocale reads a sign only as a single character, so read the
+    // locale's own sign as the plain one it stands for.
     QString plain = text;
     if (locale.negativeSign().size() > 1)
         plain.replace(locale.negativeSign(), QStringLiteral("-"));
@@ -23,6 +26,13 @@ std::optional<double> readNumber(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+bool commaForDecimalPoint(const QString &text)
+{
+    if (QLocale().decimalPoint() != QLatin1String(".") || !text.contains(QLatin1Char(',')) || readNumber(text))
+        return false;
+    return readNumber(QString(text).replace(QLatin1Char(','), QLatin1Char('.'))).has_value();
 }
 
 std::optional<qint64> readRounded(const QString &text, double scale)

@@ -78,10 +78,12 @@ QString idByteText(quint8 byte)
 
 QString valueText(float value)
 {
-    QLocale locale;
-    locale.setNumberOptions((locale.numberOptions() | QLocale::OmitGroupSeparator)
-                            & ~QLocale::IncludeTrailingZeroesAfterDot);
-    return locale.toString(double(value), 'g', 7);
+    // The locale's own digits and signs (U+2212 in sv_SE, Arabic-Indic digits
+    // in ar_EG) would be a second notation for the operator to type back;
+    // only the decimal separator follows the locale. 'g' with 7 digits keeps
+    // every register value (at most 5 digits) in plain decimal form.
+    QString text = QString::number(double(value), 'g', 7);
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 void ReplyDecoder::DecodeReply(ReplyKind kind, const QByteArray &rxBytes)

@@ -18,7 +18,8 @@ QString idByteText(quint8 byte);
 
 // A register's signed value, or that value / 10, as the limit, delay and
 // correction boxes show it: rounded to 7 significant digits, plain decimal
-// form in the current locale, no trailing zeros (125 / 10 gives 12.5).
+// form, no trailing zeros (125 / 10 gives 12.5). ASCII digits and "-" in
+// every locale, with the locale's decimal separator (-12,8 in de_DE).
 QString valueText(float value);
 
 // Writes an accepted reply into the field that the last request named.

@@ -25,12 +25,19 @@ constexpr Range wordRange{0, 65535};
 constexpr Range signedWordRange{-32768, 32767};
 constexpr Range tenthsRange{-32768, 32767, 10};
 
-QString rangeMessage(const QString &caption, const QString &what, double low, double high, int decimals)
+// The refusal of a field's text names the field's group and the range its
+// encoding allows; a comma where the locale's decimal point is "." also
+// says which mark to use.
+QString rangeMessage(const QString &text, const QString &caption, const QString &what, double low, double high,
+                     int decimals)
 {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return QStringLiteral("%1：%2请输入 %3 到 %4 之间的数")
-        .arg(caption, what, locale.toString(low, 'f', decimals), locale.toString(high, 'f', decimals));
+    const QString range = QStringLiteral("%1请输入 %2 到 %3 之间的数")
+                              .arg(what, locale.toString(low, 'f', decimals), locale.toString(high, 'f', decimals));
+    if (commaForDecimalPoint(text))
+        return QStringLiteral("%1：小数点请用“.”而不是“,”，%2").arg(caption, range);
+    return QStringLiteral("%1：%2").arg(caption, range);
 }
 
 class Builder
@@ -69,11 +76,12 @@ bool Builder::selected() const
 
 std::optional<qint64> Builder::integer(const QString &control, const Range &range, const QString &caption)
 {
-    const std::optional<qint64> value = readRounded(m_fields.text(control), range.scale);
+    const QString text = m_fields.text(control);
+    const std::optional<qint64> value = readRounded(text, range.scale);
     if (value && *value >= range.low && *value <= range.high)
         return value;
-    m_refusal = rangeMessage(caption, QString(), double(range.low) / range.scale, double(range.high) / range.scale,
-                             range.scale == 1 ? 0 : 1);
+    m_refusal = rangeMessage(text, caption, QString(), double(range.low) / range.scale,
+                             double(range.high) / range.scale, range.scale == 1 ? 0 : 1);
     return std::nullopt;
 }
 
@@ -107,20 +115,22 @@ std::optional<quint16> Builder::startRegister()
     case Address::Channel: {
         // The channel is the number the picked item shows; base + channel
         // must still be a register number.
-        const std::optional<qint64> channel = readRounded(m_fields.text(QStringLiteral("T_ch")));
+        const QString text = m_fields.text(QStringLiteral("T_ch"));
+        const std::optional<qint64> channel = readRounded(text);
         if (channel && address.number + *channel >= 0 && address.number + *channel <= 0xFFFF)
             return quint16(address.number + *channel);
-        m_refusal = rangeMessage(caption(), QStringLiteral("通道号"), -double(address.number),
+        m_refusal = rangeMessage(text, caption(), QStringLiteral("通道号"), -double(address.number),
                                  double(0xFFFF - address.number), 0);
         return std::nullopt;
     }
     case Address::TableSlot: {
         // Slot n of the ID table is 8 registers from 1000 + 8n.
-        const std::optional<double> slot = readNumber(m_fields.text(QString::fromLatin1(address.field)));
+        const QString text = m_fields.text(QString::fromLatin1(address.field));
+        const std::optional<double> slot = readNumber(text);
         const double start = slot ? roundHalfEven(address.number + 8 * *slot) : -1;
         if (start >= 0 && start <= 0xFFFF)
             return quint16(start);
-        m_refusal = rangeMessage(caption(), QString(), -address.number / 8, (0xFFFF - address.number) / 8, 0);
+        m_refusal = rangeMessage(text, caption(), QString(), -address.number / 8, (0xFFFF - address.number) / 8, 0);
         return std::nullopt;
     }
     }

@@ -2,6 +2,8 @@
 
 #include "rounding.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <cmath>
@@ -47,12 +49,40 @@ std::optional<qint16> portNumber(double number)
     return qint16(rounded);
 }
 
+QString devicePath(const QString &text)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(text);
+    return {};
+#else
+    const QString name = text.trimmed();
+    if (name.isEmpty() || name.contains(QChar::Null))
+        return {};
+    const QString path = QDir::cleanPath(QStringLiteral("/dev/") + name);
+    // "../etc/passwd" names no device.
+    if (!path.startsWith(QLatin1String("/dev/")))
+        return {};
+    if (name.startsWith(QLatin1String("tty")) || QFileInfo::exists(path))
+        return path;
+    return {};
+#endif
+}
+
+QString commPortDevice(qint16 number)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(number);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+#endif
+}
+
 PortChoice choosePort(const QString &portText)
 {
     const QString text = portText.trimmed();
-    // Listing the ports walks the system's device tree; a path or an empty
-    // text needs no list.
-    if (text.isEmpty() || text.startsWith(QLatin1Char('/')))
+    // Listing the ports walks the system's device tree; a path, a device
+    // name or an empty text needs no list.
+    if (text.isEmpty() || text.startsWith(QLatin1Char('/')) || !devicePath(text).isEmpty())
         return choosePort(portText, {});
     return choosePort(portText, QSerialPortInfo::availablePorts());
 }
@@ -73,6 +103,8 @@ PortChoice choosePort(const QString &portText, const QList<QSerialPortInfo> &por
             }
         }
     }
-    choice.number = leadingNumber(portText.mid(3));
+    choice.name = devicePath(text);
+    if (!choice.byName())
+        choice.number = leadingNumber(portText.mid(3));
     return choice;
 }

@@ -1,16 +1,20 @@
 #include "serialport.h"
 
+#include "portname.h"
+
 #include <QStringList>
 
 namespace {
 
 // A text as a description quotes it: cut short when long, so that a message
 // box showing it stays readable.
-QString quoted(const QString &text)
+QString quoted(const QString &text, qsizetype longest = 24)
 {
-    constexpr qsizetype longest = 24;
     return text.size() <= longest ? text : text.left(longest) + QStringLiteral("…");
 }
+
+// Long enough for the paths under /dev/serial/by-id.
+constexpr qsizetype longestPath = 80;
 
 } // namespace
 
@@ -39,11 +43,7 @@ bool SerialPort::setCommPort(qint16 number)
         return fail(QStringLiteral("串口打开时不能更换串口号"));
     if (number < 1)
         return fail(QStringLiteral("串口号 %1 无效：须为 1 或更大").arg(number));
-#ifdef Q_OS_WIN
-    m_portName = QStringLiteral("COM%1").arg(number);
-#else
-    m_portName = QStringLiteral("/dev/ttyS%1").arg(number - 1);
-#endif
+    m_portName = commPortDevice(number);
     m_port.setPortName(m_portName);
     return true;
 }
@@ -139,6 +139,12 @@ bool SerialPort::setPortOpen(bool open)
         m_port.clearError();
         if (error == QSerialPort::UnsupportedOperationError)
             return fail(QStringLiteral("串口不支持波特率 %1 或所选设置（%2）").arg(m_baudRate).arg(systemText));
+        if (error == QSerialPort::DeviceNotFoundError) {
+            // The port list's text need not be the path (ttyUSB0, COM3): say
+            // which device was looked for.
+            const QString words = QStringLiteral("串口不存在：%1").arg(quoted(m_portName, longestPath));
+            return fail(systemText.isEmpty() ? words : QStringLiteral("%1（%2）").arg(words, systemText));
+        }
         return fail(describeSerialError(error, systemText));
     }
     // Settings applied before open() can be refused silently by some drivers;
@@ -190,10 +196,10 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
     // vanished device arrives as one too on most drivers, but not all.
     if (error != QSerialPort::ResourceError && error != QSerialPort::WriteError && error != QSerialPort::ReadError)
         return;
-    // The system's text after a hang-up is often a stale errno; only a
-    // resource error's own text says something useful.
-    const QString description = describeSerialError(
-        QSerialPort::ResourceError, error == QSerialPort::ResourceError ? m_port.errorString() : QString());
+    // The system's text at a hang-up is a stale errno (EAGAIN, "Resource
+    // temporarily unavailable", left by an earlier non-blocking call), not
+    // the cause; the words alone say what happened.
+    const QString description = describeSerialError(QSerialPort::ResourceError, QString());
     m_port.blockSignals(true);
     m_port.clearError();
     m_port.close();

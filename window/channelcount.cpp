@@ -1,10 +1,9 @@
 #include "channelcount.h"
 
-#include <QLocale>
+#include "numberreading.h"
 
 bool channelCountOutOfRange(const QString &text)
 {
-    bool ok = false;
-    const double count = QLocale().toDouble(text, &ok);
-    return ok && (count > 50 || count < 1);
+    const std::optional<double> count = readNumber(text);
+    return count && (*count > 50 || *count < 1);
 }

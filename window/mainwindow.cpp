@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 
 Form1::Form1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -101,6 +102,10 @@ void Form1::showMonitor(const QString &text)
 {
     QString shown = text;
     m_monitor->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The newest line is the one to see: an ALL SET request alone is more
+    // lines than the box shows, and its reply comes below it.
+    QScrollBar *bar = m_monitor->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void Form1::keepChannelCountInRange(const QString &text)

@@ -1,5 +1,7 @@
 #include "portlist.h"
 
+#include "portname.h"
+
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
 
@@ -11,11 +13,16 @@ PortList::PortList(QWidget *parent) : DropDownList(parent)
 QStringList PortList::portNames()
 {
     QStringList names;
-    for (int n = 1; n <= 7; ++n)
+    QStringList devices;
+    for (qint16 n = 1; n <= 7; ++n) {
         names << QStringLiteral("COM%1").arg(n);
+        devices << commPortDevice(n);
+    }
+    // COM1 to COM7 already stand for the first seven serial ports (ttyS0 to
+    // ttyS6 here); the same port under its system name would be listed twice.
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports) {
-        if (!names.contains(info.portName()))
+        if (!names.contains(info.portName()) && !devices.contains(info.systemLocation()))
             names << info.portName();
     }
     return names;

@@ -101,6 +101,20 @@ void TestReplies::decode_data()
         << ReplyKind::Correction << reply("0003027FFF") << "de_DE" << QStringList{"wucai=3276,7"};
     QTest::newRow("de: UpperDelay 7F FF gives 32767 ungrouped")
         << ReplyKind::UpperDelay << reply("0003027FFF") << "de_DE" << QStringList{"hightiam=32767"};
+    // ASCII digits and "-" whatever the locale's own: sv_SE and fi_FI write
+    // U+2212, ar_EG and my_MM digits of their own.
+    QTest::newRow("sv: UpperLimit FF 80 gives -12,8") << ReplyKind::UpperLimit << reply("000302FF80") << "sv_SE"
+                                                      << QStringList{"high=-12,8"};
+    QTest::newRow("fi: LowerDelay FF 80 gives -128") << ReplyKind::LowerDelay << reply("000302FF80") << "fi_FI"
+                                                     << QStringList{"lowtiam=-128"};
+    QTest::newRow("ar: Correction FF 80 gives -12٫8")
+        << ReplyKind::Correction << reply("000302FF80") << "ar_EG" << QStringList{QStringLiteral("wucai=-12\u066B8")};
+    QTest::newRow("ar: UpperDelay 00 3C gives 60") << ReplyKind::UpperDelay << reply("000302003C") << "ar_EG"
+                                                   << QStringList{"hightiam=60"};
+    QTest::newRow("my: LowerLimit 80 00 gives -3276.8") << ReplyKind::LowerLimit << reply("0003028000") << "my_MM"
+                                                        << QStringList{"low=-3276.8"};
+    QTest::newRow("ar: EepromData FF FF gives 65535") << ReplyKind::EepromData << reply("000302FFFF") << "ar_EG"
+                                                      << QStringList{"EEPROMDATA=65535"};
     QTest::newRow("RelayMode: byte 1 is red") << ReplyKind::RelayMode << reply("0003020001") << "C"
                                               << QStringList{"rymode=0x000000FF"};
     QTest::newRow("DisplaySwitch: byte 0 is black") << ReplyKind::DisplaySwitch << reply("0003020100") << "C"

@@ -1,6 +1,7 @@
 #include "catalogueline.h"
 #include "crc.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -39,13 +40,19 @@ class TestRequests : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { QLocale::setDefault(m_locale); }
     void frames_data();
     void frames();
     void selectionRequired_data();
     void selectionRequired();
     void refused_data();
     void refused();
+    void groupedOrCommaText_data();
+    void groupedOrCommaText();
     void unknownButton();
+
+private:
+    const QLocale m_locale;
 };
 
 void TestRequests::frames_data()
@@ -234,6 +241,58 @@ void TestRequests::refused()
     const QString message = line.fields.messages.first();
     QVERIFY2(message.startsWith(group + QStringLiteral("：")), qPrintable(message));
     QVERIFY2(message.contains(range), qPrintable(message));
+    QCOMPARE(line.tx.replyKind(), ReplyKind::ProbeId);
+    QCOMPARE(line.tx.monitorText(), QString());
+    QTest::qWait(30);
+    QCOMPARE(line.requests, QByteArray());
+}
+
+void TestRequests::groupedOrCommaText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Texts>("texts");
+    QTest::addColumn<QString>("message");
+
+    const QString upperComma =
+        QStringLiteral("上限值设置(可输入一个小数位)：小数点请用“.”而不是“,”，请输入 -3276.8 到 3276.7 之间的数");
+    QTest::newRow("C: high 12,5") << "C" << "Command18" << Texts{{"high", "12,5"}} << upperComma;
+    QTest::newRow("zh: high -3,5 in ALL SET") << "zh_CN" << "Command1" << Texts{{"high", "-3,5"}} << upperComma;
+    QTest::newRow("en: high 1,250") << "en_US" << "Command18" << Texts{{"high", "1,250"}} << upperComma;
+    QTest::newRow("en: EEPROMDATA 1,250")
+        << "en_US" << "Command30" << Texts{{"EEPROMDATA", "1,250"}}
+        << QStringLiteral("传感器内置EEPROM(0-65535)：小数点请用“.”而不是“,”，请输入 0 到 65535 之间的数");
+    QTest::newRow("C: localAddr 1,5") << "C" << "Command9" << Texts{{"localAddr", "1,5"}}
+                                      << QStringLiteral("站地址：小数点请用“.”而不是“,”，请输入 0 到 255 之间的数");
+    QTest::newRow("zh: blidn 1,5")
+        << "zh_CN" << "Command29" << Texts{{"blidn", "1,5"}}
+        << QStringLiteral("读取表内ID号：小数点请用“.”而不是“,”，请输入 -125 到 8066 之间的数");
+    QTest::newRow("C: lowtiam 1,250,0 is no number either")
+        << "C" << "Command26" << Texts{{"lowtiam", "1,250,0"}}
+        << QStringLiteral("下限延迟时间设置(1-255 S)：请输入 0 到 65535 之间的数");
+    QTest::newRow("de: high 1.250")
+        << "de_DE" << "Command18" << Texts{{"high", "1.250"}}
+        << QStringLiteral("上限值设置(可输入一个小数位)：请输入 -3276,8 到 3276,7 之间的数");
+    QTest::newRow("de: EEPROMDATA 1.250")
+        << "de_DE" << "Command30" << Texts{{"EEPROMDATA", "1.250"}}
+        << QStringLiteral("传感器内置EEPROM(0-65535)：请输入 0 到 65535 之间的数");
+}
+
+void TestRequests::groupedOrCommaText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, button);
+    QFETCH(Texts, texts);
+    QFETCH(QString, message);
+    QLocale::setDefault(QLocale(locale));
+
+    CatalogueLine line;
+    QVERIFY(line.open());
+    prepare(line, texts);
+    line.tx.setReplyKind(ReplyKind::ProbeId);
+
+    QVERIFY(line.catalogue.press(button));
+    QCOMPARE(line.fields.messages, QStringList{message});
     QCOMPARE(line.tx.replyKind(), ReplyKind::ProbeId);
     QCOMPARE(line.tx.monitorText(), QString());
     QTest::qWait(30);

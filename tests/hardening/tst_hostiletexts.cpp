@@ -7,9 +7,10 @@
 #include <optional>
 
 // Hostile texts in every field behind every request button, on an open
-// line. A text is either read the way the locale reads numbers, and then
-// the frame carries that value, or refused with a message that names the
-// field, and then nothing goes on the line and the reply kind stays.
+// line. A text is either read the way the locale reads numbers (without
+// digit grouping), and then the frame carries that value, or refused with a
+// message that names the field, and then nothing goes on the line and the
+// reply kind stays.
 
 namespace {
 
@@ -101,8 +102,11 @@ std::optional<int> expectedValue(const QString &text, const Use &use)
         }
         return value;
     }
+    // Digit grouping is refused in every locale.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double number = QLocale().toDouble(text, &ok);
+    const double number = locale.toDouble(text, &ok);
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     double value = 0, low = 0, high = 65535;

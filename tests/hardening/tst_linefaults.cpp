@@ -121,7 +121,9 @@ void TestLineFaults::peerCloses()
     }
 
     QTRY_COMPARE(line.messages.size(), 1);
-    QVERIFY2(line.messages.first().contains(QStringLiteral("串口已断开")), qPrintable(line.messages.first()));
+    // Whatever the line was doing, the words alone: no stale system text.
+    QVERIFY2(line.messages.first().endsWith(QStringLiteral("\r\n\r\n串口已断开（设备被拔出或对端已关闭）")),
+             qPrintable(line.messages.first()));
     QCOMPARE(line.controls, closedControls);
     QVERIFY(!line.port.portOpen());
     QVERIFY(!line.tx.replyDone());

@@ -4,6 +4,7 @@
 #include "serialport.h"
 #include "transaction.h"
 
+#include <QSerialPortInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +38,9 @@ class TestPortConnection : public QObject
 private slots:
     void portText_data();
     void portText();
+    void deviceNames_data();
+    void deviceNames();
+    void bareDeviceNameOpens();
     void comPortAndSettingsAreWritten();
     void openAndCloseFollowTheControls();
     void failedOpen_data();
@@ -75,6 +79,55 @@ void TestPortConnection::portText()
     QCOMPARE(portNumber(3.5), std::optional<qint16>(4));
     QCOMPARE(portNumber(40000), std::optional<qint16>());
     QCOMPARE(choosePort(QStringLiteral("/dev/ttyUSB0")).name, QStringLiteral("/dev/ttyUSB0"));
+}
+
+void TestPortConnection::deviceNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path"); // empty: the text goes to the COMn rule
+
+    QTest::newRow("ttyUSB0") << "ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("ttyACM1") << "ttyACM1" << "/dev/ttyACM1";
+    QTest::newRow("ttyS8") << "ttyS8" << "/dev/ttyS8";
+    QTest::newRow("blanks around ttyUSB0") << " ttyUSB0 " << "/dev/ttyUSB0";
+    QTest::newRow("null, an entry of /dev") << "null" << "/dev/null";
+    QTest::newRow("pts/ptmx, an entry below /dev") << "pts/ptmx" << "/dev/pts/ptmx";
+    QTest::newRow("COM3") << "COM3" << "";
+    QTest::newRow("COM") << "COM" << "";
+    QTest::newRow("ABC7") << "ABC7" << "";
+    QTest::newRow("TTYUSB0") << "TTYUSB0" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("..") << ".." << "";
+    QTest::newRow("../etc/passwd leaves /dev") << "../etc/passwd" << "";
+    QTest::newRow("tty/../../etc/passwd leaves /dev") << "tty/../../etc/passwd" << "";
+    QTest::newRow("NUL inside") << QStringLiteral("null") + QChar::Null << "";
+}
+
+void TestPortConnection::deviceNames()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names its ports COMn");
+#endif
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+    QCOMPARE(devicePath(text), path);
+    const PortChoice choice = choosePort(text, {});
+    QCOMPARE(choice.name, path);
+    if (path.isEmpty())
+        QCOMPARE(choice.number, leadingNumber(text.mid(3)));
+}
+
+void TestPortConnection::bareDeviceNameOpens()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names its ports COMn");
+#endif
+    PseudoTerminal peer;
+    QVERIFY(peer.slavePath().startsWith(QLatin1String("/dev/")));
+    Connection c;
+    QVERIFY2(c.connection.open(peer.slavePath().mid(5), QStringLiteral("9600")), qPrintable(c.messages.value(0)));
+    QCOMPARE(c.port.portName(), peer.slavePath());
+    QCOMPARE(c.controls, openControls);
 }
 
 void TestPortConnection::comPortAndSettingsAreWritten()
@@ -128,7 +181,9 @@ void TestPortConnection::failedOpen_data()
     QTest::addColumn<QString>("baud");
     QTest::addColumn<QString>("describes");
 
-    QTest::newRow("no such device") << "/dev/qv27-no-such-port" << "9600" << "串口不存在";
+    QTest::newRow("no such device") << "/dev/qv27-no-such-port" << "9600"
+                                    << "串口不存在：/dev/qv27-no-such-port（";
+    QTest::newRow("no such device, by bare name") << "ttyQV27X0" << "9600" << "串口不存在：/dev/ttyQV27X0（";
     QTest::newRow("port number 0") << "COM" << "9600" << "串口号 0 无效";
     QTest::newRow("port number too large") << "COM99999" << "9600" << "串口号超出范围";
     QTest::newRow("baud not a number") << "PTY" << "96OO" << "波特率“96OO”无效";
@@ -193,8 +248,10 @@ void TestPortConnection::peerClosesMidSession()
 
     peer.close();
     QTRY_COMPARE(c.messages.size(), 1);
-    QVERIFY(c.messages.first().contains(QStringLiteral("串口已断开")));
-    QVERIFY(c.messages.first().contains(peer.slavePath()));
+    // The words alone: the system's text at a hang-up is a stale errno.
+    QCOMPARE(c.messages.first(), QStringLiteral("串口连接中断，已关闭串口\r\n串口号：%1\r\n\r\n"
+                                                "串口已断开（设备被拔出或对端已关闭）")
+                                     .arg(peer.slavePath()));
     QCOMPARE(c.controls, closedControls);
     QVERIFY(!c.port.portOpen());
 

@@ -4,6 +4,7 @@
 #include "lamp.h"
 #include "mainwindow.h"
 #include "portlist.h"
+#include "portname.h"
 #include "widgetfields.h"
 
 #include <QAbstractItemView>
@@ -461,6 +462,7 @@ void TestForm1::channelCount_data()
     QTest::newRow("12.5 stays") << "12.5" << "12.5";
     QTest::newRow("emptied box left alone") << "" << "";
     QTest::newRow("text left alone") << "x" << "x";
+    QTest::newRow("grouped 1,250 is no number: left alone") << "1,250" << "1,250";
 }
 
 void TestForm1::channelCount()
@@ -568,9 +570,16 @@ void TestForm1::portListOffersPresentPorts()
     list->hidePopup();
 
     QCOMPARE(items.mid(0, 7), QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7"}));
+    // Every port present is offered once: those that COM1 to COM7 stand for
+    // (ttyS0 to ttyS6 here) only under their COM name.
+    QStringList comDevices;
+    for (qint16 n = 1; n <= 7; ++n)
+        comDevices << commPortDevice(n);
     const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &port : ports)
-        QVERIFY2(items.contains(port.portName()), qPrintable(port.portName()));
+    for (const QSerialPortInfo &port : ports) {
+        const bool comStandsForIt = comDevices.contains(port.systemLocation()) || comDevices.contains(port.portName());
+        QVERIFY2(items.mid(7).count(port.portName()) == (comStandsForIt ? 0 : 1), qPrintable(port.portName()));
+    }
     QCOMPARE(list->currentText(), QStringLiteral("/dev/ttyUSB3"));
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +24,7 @@ private slots:
     void clicksEndToEnd();
     void selectionMessage_data();
     void selectionMessage();
+    void monitorKeepsTheNewestLineInView();
     void closingDuringAWait();
 };
 
@@ -157,6 +159,24 @@ void TestForm1Serial::selectionMessage()
     QVERIFY(w.messages.first().startsWith(QStringLiteral("请先选择\r\n")));
     QTest::qWait(20);
     QVERIFY(controller.received.isEmpty());
+}
+
+void TestForm1Serial::monitorKeepsTheNewestLineInView()
+{
+    // An ALL SET request alone is 109 bytes, more lines than the box shows;
+    // its reply comes below.
+    Controller controller;
+    controller.answer(QByteArray::fromHex("001000650032"));
+    Window w;
+    QVERIFY(w.open(controller.line.slavePath()));
+    w.get<QLineEdit>("high")->setText(QStringLiteral("-3.5"));
+
+    w.click("Command1");
+    auto *monitor = w.get<QPlainTextEdit>("txtMonitor");
+    QTRY_VERIFY(monitor->toPlainText().contains(QStringLiteral("接收:")));
+    QScrollBar *bar = monitor->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
 }
 
 void TestForm1Serial::closingDuringAWait()
