@@ -1,0 +1,132 @@
+#include "settingtable.h"
+
+#include "registers.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace R = Register;
+using enum SettingScope;
+using enum SettingKind;
+
+constexpr SettingWord relayModes[] = {{"auto", 1}, {"manual", 0}};
+constexpr SettingWord resolutions[] = {{"0.0625", 1}, {"0.1", 0}};
+constexpr SettingWord conversions[] = {{"simultaneous", 1}, {"time-shared", 0}};
+constexpr SettingWord displays[] = {{"on", 1}, {"off", 0}};
+
+// The manual's numbers: limits and corrections in tenths of a degree,
+// signed; delays 1 to 255 s; the ID table one byte per register.
+constexpr Setting table[] = {
+    // key            scope    register             kind      unit     scale signed  min     max    words
+    {"address",       Device,  R::address,          Number,   "",      1,  false,      0,    255, {}},
+    {"update_time",   Device,  R::updateTime,       Number,   "0.1 s", 1,  false,      0,    255, {}},
+    {"baud",          Device,  R::baud,             BaudRate, "bit/s", 1,  false,      0,     10, {}},
+    {"channels",      Device,  R::channels,         Number,   "",      1,  false,      1,     50, {}},
+    {"relay_mode",    Device,  R::relayMode,        Words,    "",      1,  false,      0,      1, relayModes},
+    {"resolution",    Device,  R::resolution,       Choice,   "°C",    1,  false,      0,      1, resolutions},
+    {"conversion",    Device,  R::conversion,       Words,    "",      1,  false,      0,      1, conversions},
+    {"display",       Device,  R::display,          Words,    "",      1,  false,      0,      1, displays},
+    {"upper_limit",   Channel, R::upperLimitBase,   Number,   "°C",    10, true,  -32768,  32767, {}},
+    {"lower_limit",   Channel, R::lowerLimitBase,   Number,   "°C",    10, true,  -32768,  32767, {}},
+    {"upper_delay",   Channel, R::upperDelayBase,   Number,   "s",     1,  false,      1,    255, {}},
+    {"lower_delay",   Channel, R::lowerDelayBase,   Number,   "s",     1,  false,      1,    255, {}},
+    {"correction",    Channel, R::correctionBase,   Number,   "°C",    10, true,    -128,    127, {}},
+    {"id_table",      IdSlot,  R::idTable,          IdBytes,  "",      1,  false,      0,    255, {}},
+};
+
+} // namespace
+
+std::span<const Setting> settingTable()
+{
+    return table;
+}
+
+const Setting *findSetting(const QString &key)
+{
+    const auto it = std::find_if(std::begin(table), std::end(table),
+                                 [key](const Setting &s) { return key == QLatin1String(s.key); });
+    return it == std::end(table) ? nullptr : it;
+}
+
+int firstIndex(const Setting &setting)
+{
+    switch (setting.scope) {
+    case Device: return 0;
+    case Channel: return firstChannel;
+    case IdSlot: return firstIdSlot;
+    }
+    return 0;
+}
+
+int lastIndex(const Setting &setting)
+{
+    switch (setting.scope) {
+    case Device: return 0;
+    case Channel: return lastChannel;
+    case IdSlot: return lastIdSlot;
+    }
+    return 0;
+}
+
+bool hasIndex(const Setting &setting, int index)
+{
+    return index >= firstIndex(setting) && index <= lastIndex(setting);
+}
+
+QList<quint16> settingRegisters(const Setting &setting, int index)
+{
+    switch (setting.scope) {
+    case Device:
+        return {setting.reg};
+    case Channel:
+        return {quint16(setting.reg + index)};
+    case IdSlot: {
+        QList<quint16> regs;
+        const quint16 first = quint16(setting.reg + R::idSlotRegisters * index);
+        for (quint16 i = 0; i < R::idSlotRegisters; ++i)
+            regs.append(quint16(first + i));
+        return regs;
+    }
+    }
+    return {};
+}
+
+SettingAt settingAt(quint16 reg)
+{
+    for (const Setting &setting : table) {
+        switch (setting.scope) {
+        case Device:
+            if (reg == setting.reg)
+                return {&setting, 0};
+            break;
+        case Channel:
+            if (reg >= setting.reg + firstChannel && reg <= setting.reg + lastChannel)
+                return {&setting, reg - setting.reg};
+            break;
+        case IdSlot:
+            if (reg >= setting.reg && reg < setting.reg + R::idSlotRegisters * (lastIdSlot + 1))
+                return {&setting, (reg - setting.reg) / R::idSlotRegisters};
+            break;
+        }
+    }
+    return {};
+}
+
+QList<SettingAt> allSettings()
+{
+    QList<SettingAt> all;
+    for (const Setting &setting : table)
+        for (int index = firstIndex(setting); index <= lastIndex(setting); ++index)
+            all.append({&setting, index});
+    return all;
+}
+
+QList<quint16> backupRegisters()
+{
+    QList<quint16> regs;
+    for (const SettingAt &at : allSettings())
+        regs += settingRegisters(*at.setting, at.index);
+    std::sort(regs.begin(), regs.end());
+    return regs;
+}

@@ -1,0 +1,227 @@
+#include "settingvalue.h"
+
+#include "requesttable.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SettingValue", text);
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+qint32 signedValue(const Setting &setting, quint16 reg)
+{
+    return setting.isSigned ? qint32(qint16(reg)) : qint32(reg);
+}
+
+bool inRange(const Setting &setting, qint32 value)
+{
+    return value >= setting.min && value <= setting.max;
+}
+
+QString listText(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return tr("%1 or %2").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
+}
+
+QStringList wordTexts(const Setting &setting)
+{
+    QStringList texts;
+    for (const SettingWord &word : setting.words)
+        texts.append(QString::fromLatin1(word.text));
+    return texts;
+}
+
+SettingEncoding refused(SettingEncoding::Problem problem, const QString &message)
+{
+    return {{}, problem, message};
+}
+
+SettingEncoding outOfRange(const Setting &setting, const QString &given)
+{
+    return refused(SettingEncoding::OutOfRange,
+                   tr("%1 is not allowed: it takes %2").arg(given, settingRangeText(setting)));
+}
+
+// "28 FF 4C 60 91 16 04 9A": two hex digits a byte, one space between.
+const QRegularExpression &idPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}( [0-9A-Fa-f]{2}){7}$"));
+    return pattern;
+}
+
+SettingEncoding encodeNumber(const Setting &setting, double value)
+{
+    const QString given = numberText(value);
+    const double scaled = value * setting.scale;
+    const double whole = std::round(scaled);
+    // 37.5 x 10 is 375 exactly, 0.3 x 10 is 3 plus noise; 37.55 is not tenths.
+    if (!std::isfinite(scaled) || std::fabs(scaled - whole) > 1e-6 || std::fabs(whole) > 1e9
+        || !inRange(setting, qint32(whole)))
+        return outOfRange(setting, given);
+    return {{quint16(qint32(whole) & 0xFFFF)}};
+}
+
+SettingEncoding encodeWord(const Setting &setting, const QString &text)
+{
+    for (const SettingWord &word : setting.words)
+        if (text == QLatin1String(word.text))
+            return {{word.value}};
+    return outOfRange(setting, QStringLiteral("\"%1\"").arg(text));
+}
+
+SettingEncoding encodeChoice(const Setting &setting, double value)
+{
+    for (const SettingWord &word : setting.words)
+        if (value == QString::fromLatin1(word.text).toDouble())
+            return {{word.value}};
+    return outOfRange(setting, numberText(value));
+}
+
+SettingEncoding encodeBaud(const Setting &setting, double value)
+{
+    const qsizetype index = deviceBaudRates().indexOf(numberText(value));
+    if (index < 0)
+        return outOfRange(setting, numberText(value));
+    return {{quint16(index)}};
+}
+
+SettingEncoding encodeIdBytes(const Setting &setting, const QString &text)
+{
+    if (!idPattern().match(text).hasMatch())
+        return outOfRange(setting, QStringLiteral("\"%1\"").arg(text));
+    QList<quint16> regs;
+    for (const QString &byte : text.split(QLatin1Char(' ')))
+        regs.append(quint16(byte.toUInt(nullptr, 16)));
+    return {regs};
+}
+
+} // namespace
+
+std::optional<QJsonValue> settingValue(const Setting &setting, const QList<quint16> &registers)
+{
+    if (registers.isEmpty())
+        return std::nullopt;
+    for (quint16 reg : registers)
+        if (!inRange(setting, signedValue(setting, reg)))
+            return std::nullopt;
+    const quint16 reg = registers.first();
+
+    switch (setting.kind) {
+    case SettingKind::Number:
+        return QJsonValue(double(signedValue(setting, reg)) / setting.scale);
+    case SettingKind::Words:
+        for (const SettingWord &word : setting.words)
+            if (word.value == reg)
+                return QJsonValue(QString::fromLatin1(word.text));
+        return std::nullopt;
+    case SettingKind::Choice:
+        for (const SettingWord &word : setting.words)
+            if (word.value == reg)
+                return QJsonValue(QString::fromLatin1(word.text).toDouble());
+        return std::nullopt;
+    case SettingKind::BaudRate: {
+        const QStringList rates = deviceBaudRates();
+        if (reg >= rates.size())
+            return std::nullopt;
+        return QJsonValue(rates[reg].toDouble());
+    }
+    case SettingKind::IdBytes: {
+        QStringList bytes;
+        for (quint16 r : registers)
+            bytes.append(QStringLiteral("%1").arg(r, 2, 16, QLatin1Char('0')).toUpper());
+        return QJsonValue(bytes.join(QLatin1Char(' ')));
+    }
+    }
+    return std::nullopt;
+}
+
+SettingEncoding encodeSetting(const Setting &setting, const QJsonValue &value)
+{
+    switch (setting.kind) {
+    case SettingKind::Number:
+        if (!value.isDouble())
+            return refused(SettingEncoding::WrongType, tr("must be a number from %1").arg(settingRangeText(setting)));
+        return encodeNumber(setting, value.toDouble());
+    case SettingKind::Words:
+        if (!value.isString())
+            return refused(SettingEncoding::WrongType, tr("must be the text %1").arg(settingRangeText(setting)));
+        return encodeWord(setting, value.toString());
+    case SettingKind::Choice:
+        if (!value.isDouble())
+            return refused(SettingEncoding::WrongType, tr("must be the number %1").arg(settingRangeText(setting)));
+        return encodeChoice(setting, value.toDouble());
+    case SettingKind::BaudRate:
+        if (!value.isDouble())
+            return refused(SettingEncoding::WrongType, tr("must be the number %1").arg(settingRangeText(setting)));
+        return encodeBaud(setting, value.toDouble());
+    case SettingKind::IdBytes:
+        if (!value.isString())
+            return refused(SettingEncoding::WrongType, tr("must be text: %1").arg(settingRangeText(setting)));
+        return encodeIdBytes(setting, value.toString());
+    }
+    return refused(SettingEncoding::WrongType, QString());
+}
+
+SettingEncoding encodeSettingText(const Setting &setting, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    switch (setting.kind) {
+    case SettingKind::Words:
+        return encodeWord(setting, trimmed);
+    case SettingKind::IdBytes:
+        return encodeIdBytes(setting, trimmed);
+    case SettingKind::Number:
+    case SettingKind::Choice:
+    case SettingKind::BaudRate: {
+        // "1,250" is no number here, as in the window's fields.
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = c.toDouble(trimmed, &ok);
+        if (!ok || !std::isfinite(value))
+            return refused(SettingEncoding::WrongType,
+                           tr("\"%1\" is not a number; it takes %2").arg(text, settingRangeText(setting)));
+        return encodeSetting(setting, QJsonValue(value));
+    }
+    }
+    return refused(SettingEncoding::WrongType, QString());
+}
+
+QString settingValueText(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return numberText(value.toDouble());
+    return value.toString();
+}
+
+QString settingRangeText(const Setting &setting)
+{
+    switch (setting.kind) {
+    case SettingKind::Number:
+        return tr("%1 to %2").arg(numberText(double(setting.min) / setting.scale),
+                                  numberText(double(setting.max) / setting.scale));
+    case SettingKind::Words:
+    case SettingKind::Choice:
+        return listText(wordTexts(setting));
+    case SettingKind::BaudRate:
+        return listText(deviceBaudRates());
+    case SettingKind::IdBytes:
+        return tr("eight bytes in hex such as 28 FF 4C 60 91 16 04 9A");
+    }
+    return {};
+}
