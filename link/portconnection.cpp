@@ -14,6 +14,7 @@ bool PortConnection::open(const QString &portText, const QString &baudText)
 {
     m_transaction.setLogEnabled(false);
     m_portText = portText;
+    m_failure.clear();
 
     QString failure;
     auto attempt = [&]() -> bool {
@@ -36,6 +37,7 @@ bool PortConnection::open(const QString &portText, const QString &baudText)
     if (!attempt()) {
         if (failure.isEmpty())
             failure = m_port.errorDescription();
+        m_failure = failure;
         RefreshPortControls();
         emit message(QStringLiteral("打开串口出错\r\n串口号：%1\r\n\r\n%2").arg(portText, failure));
         return false;

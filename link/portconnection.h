@@ -31,6 +31,8 @@ public:
     bool close();
     void RefreshPortControls();
     PortControls controls() const;
+    // What made the last open fail, without the message box's heading.
+    QString failure() const { return m_failure; }
 
 signals:
     void controlsChanged(const PortControls &controls);
@@ -43,4 +45,5 @@ private:
     SerialPort &m_port;
     Transaction &m_transaction;
     QString m_portText;
+    QString m_failure;
 };

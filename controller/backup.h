@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settingtable.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QtGlobal>
+
+#include <optional>
+
+// Every setting of one controller as its registers hold them: register ->
+// value for each register of backupRegisters(), with the station it was
+// read from and when.
+struct Backup
+{
+    int station = 1;
+    QDateTime saved;
+    QMap<quint16, quint16> values;
+
+    // The registers of one setting, as far as the backup holds them.
+    QList<quint16> registersOf(const SettingAt &at) const;
+    // The setting's value in file units; nothing when a register is missing
+    // or holds a value outside the documented range.
+    std::optional<QJsonValue> valueOf(const SettingAt &at) const;
+    // Holds every register of backupRegisters().
+    bool isComplete() const;
+};
+
+// A setting's value as a table shows it: in file units, or the bare
+// register value when it is outside the documented range, or "?" when the
+// registers were not read.
+QString settingText(const SettingAt &at, const QMap<quint16, quint16> &values);
+
+// "baud", "channel 3 upper_limit", "id_table slot 2".
+QString settingLabel(const SettingAt &at);

@@ -1,0 +1,351 @@
+#include "backupfile.h"
+
+#include "settingvalue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("BackupFile", text);
+}
+
+const QString formatName = QStringLiteral("qv27-backup");
+
+namespace Key {
+const QString format = QStringLiteral("format");
+const QString version = QStringLiteral("version");
+const QString saved = QStringLiteral("saved");
+const QString station = QStringLiteral("station");
+const QString device = QStringLiteral("device");
+const QString channels = QStringLiteral("channels");
+const QString idTable = QStringLiteral("id_table");
+const QString channel = QStringLiteral("channel");
+const QString slot = QStringLiteral("slot");
+const QString id = QStringLiteral("id");
+} // namespace Key
+
+QString keyOf(const Setting &setting)
+{
+    return QString::fromLatin1(setting.key);
+}
+
+// id_table entries hold their bytes under "id", not under the table's key.
+QString entryKey(const Setting &setting)
+{
+    return setting.scope == SettingScope::IdSlot ? Key::id : keyOf(setting);
+}
+
+QList<const Setting *> settingsOf(SettingScope scope)
+{
+    QList<const Setting *> settings;
+    for (const Setting &setting : settingTable())
+        if (setting.scope == scope)
+            settings.append(&setting);
+    return settings;
+}
+
+class Reader
+{
+public:
+    BackupFileRead read(const QByteArray &bytes);
+
+private:
+    bool fail(BackupFileProblem::Kind kind, const QString &key, const QString &message);
+    bool knownKeys(const QJsonObject &object, const QStringList &keys, const QString &where);
+    std::optional<QJsonValue> take(const QJsonObject &object, const QString &key, const QString &where);
+    std::optional<int> wholeNumber(const QJsonObject &object, const QString &key, const QString &where, int min,
+                                   int max, BackupFileProblem::Kind outside);
+    bool readHeader(const QJsonObject &root);
+    bool readSetting(const Setting &setting, int index, const QJsonObject &object, const QString &where);
+    bool readDevice(const QJsonObject &root);
+    bool readEntries(const QJsonObject &root, const QString &arrayKey, const QString &numberKey, SettingScope scope);
+
+    BackupFileRead m_read;
+};
+
+bool Reader::fail(BackupFileProblem::Kind kind, const QString &key, const QString &message)
+{
+    m_read.problem = {kind, key, message};
+    return false;
+}
+
+bool Reader::knownKeys(const QJsonObject &object, const QStringList &keys, const QString &where)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!keys.contains(it.key()))
+            return fail(BackupFileProblem::UnknownKey, it.key(),
+                        where.isEmpty() ? tr("%1 is not a key of a backup file").arg(it.key())
+                                        : tr("%1: %2 is not a key of a backup file").arg(where, it.key()));
+    }
+    return true;
+}
+
+std::optional<QJsonValue> Reader::take(const QJsonObject &object, const QString &key, const QString &where)
+{
+    if (!object.contains(key)) {
+        fail(BackupFileProblem::MissingKey, key,
+             where.isEmpty() ? tr("the key %1 is missing").arg(key) : tr("%1: the key %2 is missing").arg(where, key));
+        return std::nullopt;
+    }
+    return object.value(key);
+}
+
+std::optional<int> Reader::wholeNumber(const QJsonObject &object, const QString &key, const QString &where, int min,
+                                       int max, BackupFileProblem::Kind outside)
+{
+    const std::optional<QJsonValue> value = take(object, key, where);
+    if (!value)
+        return std::nullopt;
+    const QString named = where.isEmpty() ? key : tr("%1 %2").arg(where, key);
+    if (!value->isDouble()) {
+        fail(BackupFileProblem::WrongType, key, tr("%1 must be a whole number from %2 to %3").arg(named).arg(min).arg(max));
+        return std::nullopt;
+    }
+    const double number = value->toDouble();
+    if (number != std::floor(number) || number < min || number > max) {
+        fail(outside, key, tr("%1 is %2: it must be a whole number from %3 to %4")
+                               .arg(named, settingValueText(*value))
+                               .arg(min)
+                               .arg(max));
+        return std::nullopt;
+    }
+    return int(number);
+}
+
+BackupFileRead Reader::read(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        fail(BackupFileProblem::NotJson, {}, tr("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+        return m_read;
+    }
+    if (!document.isObject()) {
+        fail(BackupFileProblem::NotABackup, {}, tr("not a QV-27 backup: the file holds no JSON object"));
+        return m_read;
+    }
+    const QJsonObject root = document.object();
+    if (readHeader(root) && readDevice(root)
+        && readEntries(root, Key::channels, Key::channel, SettingScope::Channel)
+        && readEntries(root, Key::idTable, Key::slot, SettingScope::IdSlot))
+        return m_read;
+    m_read.backup = {};
+    return m_read;
+}
+
+bool Reader::readHeader(const QJsonObject &root)
+{
+    // Format and version first: another program's JSON is told as such, not
+    // as a backup with keys missing.
+    const std::optional<QJsonValue> format = take(root, Key::format, {});
+    if (!format)
+        return false;
+    if (!format->isString())
+        return fail(BackupFileProblem::NotABackup, Key::format, tr("not a QV-27 backup: format is not text"));
+    if (format->toString() != formatName)
+        return fail(BackupFileProblem::NotABackup, Key::format,
+                    tr("not a QV-27 backup: format is \"%1\", not \"%2\"").arg(format->toString(), formatName));
+    const std::optional<QJsonValue> version = take(root, Key::version, {});
+    if (!version)
+        return false;
+    if (!version->isDouble() || version->toDouble() != backupFileVersion)
+        return fail(BackupFileProblem::Version, Key::version,
+                    tr("version %1 is not one this program reads: it reads version %2")
+                        .arg(version->isDouble() ? settingValueText(*version) : tr("(not a number)"))
+                        .arg(backupFileVersion));
+    if (!knownKeys(root, {Key::format, Key::version, Key::saved, Key::station, Key::device, Key::channels, Key::idTable},
+                   {}))
+        return false;
+
+    const std::optional<QJsonValue> saved = take(root, Key::saved, {});
+    if (!saved)
+        return false;
+    const QDateTime when = QDateTime::fromString(saved->toString(), Qt::ISODate);
+    if (!saved->isString() || !when.isValid())
+        return fail(BackupFileProblem::WrongType, Key::saved,
+                    tr("saved must be a date and time in ISO 8601, such as 2026-12-13T10:46:00Z"));
+    m_read.backup.saved = when.toUTC();
+
+    const std::optional<int> station = wholeNumber(root, Key::station, {}, 0, 255, BackupFileProblem::OutOfRange);
+    if (!station)
+        return false;
+    m_read.backup.station = *station;
+    return true;
+}
+
+bool Reader::readSetting(const Setting &setting, int index, const QJsonObject &object, const QString &where)
+{
+    const QString key = entryKey(setting);
+    const std::optional<QJsonValue> value = take(object, key, where);
+    if (!value)
+        return false;
+    const SettingEncoding encoded = encodeSetting(setting, *value);
+    if (!encoded.ok())
+        return fail(encoded.problem == SettingEncoding::WrongType ? BackupFileProblem::WrongType
+                                                                  : BackupFileProblem::OutOfRange,
+                    key, tr("%1: %2").arg(where.isEmpty() ? key : tr("%1 %2").arg(where, key), encoded.message));
+    const QList<quint16> regs = settingRegisters(setting, index);
+    for (qsizetype i = 0; i < regs.size(); ++i)
+        m_read.backup.values.insert(regs[i], encoded.registers[i]);
+    return true;
+}
+
+bool Reader::readDevice(const QJsonObject &root)
+{
+    const std::optional<QJsonValue> device = take(root, Key::device, {});
+    if (!device)
+        return false;
+    if (!device->isObject())
+        return fail(BackupFileProblem::WrongType, Key::device, tr("device must be an object of settings"));
+    const QJsonObject object = device->toObject();
+    QStringList keys;
+    for (const Setting *setting : settingsOf(SettingScope::Device))
+        keys.append(keyOf(*setting));
+    if (!knownKeys(object, keys, Key::device))
+        return false;
+    for (const Setting *setting : settingsOf(SettingScope::Device)) {
+        if (!readSetting(*setting, 0, object, QString()))
+            return false;
+    }
+    return true;
+}
+
+bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const QString &numberKey,
+                         SettingScope scope)
+{
+    const QList<const Setting *> settings = settingsOf(scope);
+    const int first = firstIndex(*settings.first());
+    const int last = lastIndex(*settings.first());
+    const int count = last - first + 1;
+
+    const std::optional<QJsonValue> value = take(root, arrayKey, {});
+    if (!value)
+        return false;
+    if (!value->isArray())
+        return fail(BackupFileProblem::WrongType, arrayKey, tr("%1 must be a list of %2 entries").arg(arrayKey).arg(count));
+    const QJsonArray entries = value->toArray();
+    if (entries.size() != count)
+        return fail(BackupFileProblem::Count, arrayKey,
+                    tr("%1 has %2 entries: a backup has %3, %4 %5 to %6")
+                        .arg(arrayKey)
+                        .arg(entries.size())
+                        .arg(count)
+                        .arg(numberKey)
+                        .arg(first)
+                        .arg(last));
+
+    QStringList keys{numberKey};
+    for (const Setting *setting : settings)
+        keys.append(entryKey(*setting));
+    QSet<int> seen;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString entry = tr("%1 entry %2").arg(arrayKey).arg(i + 1);
+        if (!entries[i].isObject())
+            return fail(BackupFileProblem::WrongType, arrayKey, tr("%1 must be an object").arg(entry));
+        const QJsonObject object = entries[i].toObject();
+        const std::optional<int> number = wholeNumber(object, numberKey, entry, first, last, BackupFileProblem::Numbering);
+        if (!number)
+            return false;
+        if (seen.contains(*number))
+            return fail(BackupFileProblem::Numbering, numberKey, tr("%1: %2 %3 appears twice").arg(entry, numberKey).arg(*number));
+        seen.insert(*number);
+        const QString where = scope == SettingScope::Channel ? tr("channel %1").arg(*number)
+                                                             : tr("%1 slot %2").arg(arrayKey).arg(*number);
+        if (!knownKeys(object, keys, where))
+            return false;
+        for (const Setting *setting : settings) {
+            if (!readSetting(*setting, *number, object, where))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray backupJson(const Backup &backup, QString *problem)
+{
+    const auto valueOf = [&](const Setting &setting, int index) -> std::optional<QJsonValue> {
+        const std::optional<QJsonValue> value = backup.valueOf({&setting, index});
+        if (!value && problem)
+            *problem = tr("%1 is %2, outside its range %3")
+                           .arg(settingLabel({&setting, index}), settingText({&setting, index}, backup.values),
+                                settingRangeText(setting));
+        return value;
+    };
+
+    QJsonObject device;
+    for (const Setting *setting : settingsOf(SettingScope::Device)) {
+        const std::optional<QJsonValue> value = valueOf(*setting, 0);
+        if (!value)
+            return {};
+        device.insert(keyOf(*setting), *value);
+    }
+    const auto entries = [&](SettingScope scope, const QString &numberKey) -> std::optional<QJsonArray> {
+        const QList<const Setting *> settings = settingsOf(scope);
+        QJsonArray array;
+        for (int index = firstIndex(*settings.first()); index <= lastIndex(*settings.first()); ++index) {
+            QJsonObject entry{{numberKey, index}};
+            for (const Setting *setting : settings) {
+                const std::optional<QJsonValue> value = valueOf(*setting, index);
+                if (!value)
+                    return std::nullopt;
+                entry.insert(entryKey(*setting), *value);
+            }
+            array.append(entry);
+        }
+        return array;
+    };
+    const std::optional<QJsonArray> channels = entries(SettingScope::Channel, Key::channel);
+    const std::optional<QJsonArray> idTable = channels ? entries(SettingScope::IdSlot, Key::slot) : std::nullopt;
+    if (!idTable)
+        return {};
+
+    const QJsonObject root{
+        {Key::format, formatName},
+        {Key::version, backupFileVersion},
+        {Key::saved, backup.saved.toUTC().toString(Qt::ISODate)},
+        {Key::station, backup.station},
+        {Key::device, device},
+        {Key::channels, *channels},
+        {Key::idTable, *idTable},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+BackupFileRead readBackupJson(const QByteArray &bytes)
+{
+    return Reader().read(bytes);
+}
+
+BackupFileRead loadBackupFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        BackupFileRead read;
+        read.problem = {BackupFileProblem::Unreadable, {}, tr("cannot read %1: %2").arg(path, file.errorString())};
+        return read;
+    }
+    return readBackupJson(file.readAll());
+}
+
+bool saveBackupFile(const QString &path, const QByteArray &json, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit())
+        return true;
+    if (error)
+        *error = tr("cannot write %1: %2").arg(path, file.errorString());
+    return false;
+}

@@ -1,0 +1,28 @@
+#include "linesession.h"
+
+LineSession::LineSession(QObject *parent) : QObject(parent)
+{
+    connect(&m_port, &SerialPort::lost, this, [this](const QString &description) { m_error = description; });
+}
+
+bool LineSession::open(const QString &portText, qint32 baud)
+{
+    m_portText = portText;
+    m_baud = baud;
+    m_error.clear();
+    if (m_connection.open(portText, QString::number(baud)))
+        return true;
+    m_error = m_connection.failure();
+    return false;
+}
+
+bool LineSession::reopen(qint32 baud)
+{
+    m_connection.close();
+    return open(m_portText, baud);
+}
+
+void LineSession::close()
+{
+    m_connection.close();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "portconnection.h"
+#include "serialport.h"
+#include "transaction.h"
+
+#include <QObject>
+#include <QString>
+
+// The line whole-controller work runs on: the port opened from the same
+// texts as the window's port box (COM3, /dev/ttyUSB0, ttyUSB0, a pty path),
+// and the transaction on it. The one place that decides what a port text
+// opens.
+class LineSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LineSession(QObject *parent = nullptr);
+
+    bool open(const QString &portText, qint32 baud);
+    // The same port at another baud rate, after the controller has taken it.
+    bool reopen(qint32 baud);
+    void close();
+
+    bool isOpen() const { return m_port.portOpen(); }
+    QString portText() const { return m_portText; }
+    qint32 baud() const { return m_baud; }
+    // Why the last open failed, or how the open port was lost.
+    QString error() const { return m_error; }
+    Transaction &transaction() { return m_transaction; }
+
+private:
+    SerialPort m_port;
+    Transaction m_transaction{m_port};
+    PortConnection m_connection{m_port, m_transaction};
+    QString m_portText;
+    qint32 m_baud = 0;
+    QString m_error;
+};

@@ -1,0 +1,97 @@
+#include "stationscan.h"
+
+#include "registers.h"
+#include "requestframes.h"
+
+#include <QTimer>
+
+StationScan::StationScan(Transaction &transaction, const LineTiming &probe, const LineTiming &follow, QObject *parent)
+    : QObject(parent), m_probe(transaction, probe), m_follow(transaction, follow)
+{
+    connect(&m_probe, &RetryingRequest::done, this, &StationScan::probed);
+    connect(&m_follow, &RetryingRequest::done, this, &StationScan::followed);
+}
+
+void StationScan::start(const QList<int> &stations)
+{
+    m_stations = stations;
+    m_index = 0;
+    m_found.clear();
+    m_stop = LineStop::None;
+    m_cancelled = false;
+    m_running = true;
+    QTimer::singleShot(0, this, &StationScan::next);
+}
+
+void StationScan::cancel()
+{
+    m_cancelled = true;
+    if (m_running && !m_probe.busy() && !m_follow.busy())
+        QTimer::singleShot(0, this, &StationScan::next);
+}
+
+void StationScan::next()
+{
+    if (!m_running || m_probe.busy() || m_follow.busy())
+        return;
+    if (m_cancelled) {
+        finish(LineStop::Cancelled);
+        return;
+    }
+    if (m_index >= m_stations.size()) {
+        finish(LineStop::None);
+        return;
+    }
+    m_current = {m_stations[m_index]};
+    m_probe.send(readRequest(quint8(m_current.station), Register::address, 1));
+}
+
+void StationScan::probed(const ExchangeResult &result)
+{
+    switch (result.status) {
+    case ExchangeResult::Answered:
+        m_current.address = readReplyValues(result.reply).value(0);
+        m_follow.send(readRequest(quint8(m_current.station), Register::channels, 1));
+        return;
+    case ExchangeResult::Exception:
+        m_current.exception = result.exceptionCode();
+        m_found.append(m_current);
+        emit stationFound(m_current);
+        break;
+    case ExchangeResult::NoReply:
+        break;
+    case ExchangeResult::Dropped:
+        finish(LineStop::Lost);
+        return;
+    }
+    stationDone();
+}
+
+void StationScan::followed(const ExchangeResult &result)
+{
+    if (result.status == ExchangeResult::Dropped) {
+        finish(LineStop::Lost);
+        return;
+    }
+    if (result.status == ExchangeResult::Answered)
+        m_current.channels = readReplyValues(result.reply).value(0);
+    else if (result.status == ExchangeResult::Exception)
+        m_current.exception = result.exceptionCode();
+    m_found.append(m_current);
+    emit stationFound(m_current);
+    stationDone();
+}
+
+void StationScan::stationDone()
+{
+    ++m_index;
+    emit progress(m_index, int(m_stations.size()));
+    next();
+}
+
+void StationScan::finish(LineStop stop)
+{
+    m_running = false;
+    m_stop = stop;
+    emit finished();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "linestop.h"
+#include "linetiming.h"
+#include "retryingrequest.h"
+
+#include <QList>
+#include <QObject>
+
+class Transaction;
+
+// A controller that answered the scan.
+struct StationFound
+{
+    int station = 0;
+    int address = -1;   // register 1 as it answered; -1 if it refused
+    int channels = -1;  // register 6; -1 if it refused or fell silent
+    quint8 exception = 0;
+    bool operator==(const StationFound &) const = default;
+};
+
+// Asks each station for its address (register 1) with a short wait and no
+// retry, since most stations of a scan are not there; one that answers is
+// asked for its channel count (register 6) with the usual retries.
+class StationScan : public QObject
+{
+    Q_OBJECT
+
+public:
+    StationScan(Transaction &transaction, const LineTiming &probe, const LineTiming &follow,
+                QObject *parent = nullptr);
+
+    void start(const QList<int> &stations);
+    void cancel();
+    bool running() const { return m_running; }
+    const QList<StationFound> &found() const { return m_found; }
+    LineStop stop() const { return m_stop; }
+
+signals:
+    void progress(int done, int total);
+    void stationFound(const StationFound &found);
+    void finished();
+
+private:
+    void next();
+    void probed(const ExchangeResult &result);
+    void followed(const ExchangeResult &result);
+    void stationDone();
+    void finish(LineStop stop);
+
+    RetryingRequest m_probe;
+    RetryingRequest m_follow;
+    QList<int> m_stations;
+    int m_index = 0;
+    StationFound m_current;
+    bool m_running = false;
+    bool m_cancelled = false;
+    QList<StationFound> m_found;
+    LineStop m_stop = LineStop::None;
+};
