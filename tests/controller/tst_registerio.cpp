@@ -1,0 +1,233 @@
+// Block reads and writes against the simulated controller: what goes on the
+// line, what comes back, and how a refusal or a silence is met.
+
+#include "controllervalues.h"
+#include "registerreader.h"
+#include "registerwriter.h"
+#include "simline.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Registers = QList<quint16>;
+
+constexpr int timeoutMs = 20000;
+
+// Values stored as the controller takes them: within their ranges.
+RegisterValues channelThree()
+{
+    return {{103, 375}, {203, quint16(-55)}, {303, 20}, {403, 30}, {503, 5}};
+}
+
+} // namespace
+
+class TestRegisterIo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheBackupInTwelveBlocks();
+    void refusedBlockIsReadOneByOne();
+    void silentStationEndsTheRead();
+    void lateReplyStillCounts();
+    void cancelFinishesTheRequestInFlight();
+    void writesRunsAsBlocksAndReadsBack_data();
+    void writesRunsAsBlocksAndReadsBack();
+    void refusedBlockIsWrittenOneByOne();
+    void stationFallingSilentMidWrite();
+};
+
+void TestRegisterIo::readsTheBackupInTwelveBlocks()
+{
+    SimLine line(5);
+    QVERIFY(line.opened);
+    store(line.sim.model(), nonFactoryValues(5));
+
+    RegisterReader reader(line.session.transaction(), quickTiming());
+    QSignalSpy progress(&reader, &RegisterReader::progress);
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(5, backupRegisters());
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterRead &read = reader.result();
+    QCOMPARE(read.stop, LineStop::None);
+    QCOMPARE(read.values, nonFactoryValues(5));
+    QCOMPARE(read.requests, 12);
+    QCOMPARE(line.heard(), (QStringList{"read 1+3 @5", "read 6+3 @5", "read 11+2 @5", "read 101+50 @5",
+                                        "read 201+50 @5", "read 301+50 @5", "read 401+50 @5", "read 501+50 @5",
+                                        "read 1000+125 @5", "read 1125+125 @5", "read 1250+125 @5",
+                                        "read 1375+33 @5"}));
+    QCOMPARE(progress.size(), 12);
+    QCOMPARE(progress.last(), (QVariantList{666, 666}));
+}
+
+void TestRegisterIo::refusedBlockIsReadOneByOne()
+{
+    // The controller has no registers 4 and 5: the block is refused with
+    // exception 02, and each register is asked on its own.
+    SimLine line;
+    QVERIFY(line.opened);
+    RegisterReader reader(line.session.transaction(), quickTiming());
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(1, {1, 2, 3, 4, 5, 6});
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterRead &read = reader.result();
+    QCOMPARE(read.stop, LineStop::None);
+    QCOMPARE(read.values, (RegisterValues{{1, 1}, {2, 10}, {3, 5}, {6, 6}}));
+    QCOMPARE(read.refused, (QMap<quint16, quint8>{{4, 2}, {5, 2}}));
+    QCOMPARE(line.heard(), (QStringList{"read 1+6", "read 1+1", "read 2+1", "read 3+1", "read 4+1", "read 5+1",
+                                        "read 6+1"}));
+}
+
+void TestRegisterIo::silentStationEndsTheRead()
+{
+    // Three tries of the first block, then three of its first register: the
+    // station is gone, and nothing more is asked.
+    SimLine line(1, {.silent = true});
+    QVERIFY(line.opened);
+    RegisterReader reader(line.session.transaction(), quickTiming());
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(1, backupRegisters());
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterRead &read = reader.result();
+    QCOMPARE(read.stop, LineStop::Silent);
+    QCOMPARE(read.stoppedAt, quint16(1));
+    QVERIFY(read.values.isEmpty());
+    QCOMPARE(read.requests, 6);
+    QCOMPARE(line.heard(), (QStringList{"read 1+3", "read 1+3", "read 1+3", "read 1+1", "read 1+1", "read 1+1"}));
+}
+
+void TestRegisterIo::lateReplyStillCounts()
+{
+    // The reply to the first try comes after its wait, while the second try
+    // waits: it is the answer all the same.
+    SimLine line(1, {.delayMs = 250});
+    QVERIFY(line.opened);
+    RegisterReader reader(line.session.transaction(), LineTiming::fixed(150));
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(1, {6});
+    QVERIFY(finished.wait(timeoutMs));
+
+    QCOMPARE(reader.result().stop, LineStop::None);
+    QCOMPARE(reader.result().values, (RegisterValues{{6, 6}}));
+    QVERIFY(reader.result().requests >= 2);
+}
+
+void TestRegisterIo::cancelFinishesTheRequestInFlight()
+{
+    SimLine line(1, {.delayMs = 50});
+    QVERIFY(line.opened);
+    RegisterReader reader(line.session.transaction(), LineTiming::fixed(1000));
+    // Cancel as soon as the controller has heard the first request.
+    QObject::connect(&line.sim, &Simulator::logLine, &reader, [&reader](const QString &text) {
+        if (text.contains(QLatin1String("request")))
+            reader.cancel();
+    });
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(1, backupRegisters());
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterRead &read = reader.result();
+    QCOMPARE(read.stop, LineStop::Cancelled);
+    QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
+    QCOMPARE(line.heard(), QStringList{"read 1+3"});
+    QVERIFY(!line.session.transaction().busy());
+}
+
+void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
+{
+    QTest::addColumn<RegisterValues>("values");
+    QTest::addColumn<QStringList>("heard");
+
+    QTest::newRow("one channel: five single writes") << channelThree()
+                                                     << QStringList{"write 103", "write 203", "write 303",
+                                                                    "write 403", "write 503", "read 103+1",
+                                                                    "read 203+1", "read 303+1", "read 403+1",
+                                                                    "read 503+1"};
+    RegisterValues limits;
+    for (quint16 c = 1; c <= 50; ++c)
+        limits[100 + c] = quint16(400 + c);
+    limits[1] = 1;
+    QTest::newRow("the upper limits and the address: a block and a single")
+        << limits << QStringList{"write 1", "write 101+50", "read 1+1", "read 101+50"};
+    RegisterValues table;
+    for (quint16 reg = 1000; reg <= 1407; ++reg)
+        table[reg] = reg & 0xFF;
+    QTest::newRow("the ID table: four blocks of at most 123")
+        << table << QStringList{"write 1000+123", "write 1123+123", "write 1246+123", "write 1369+39",
+                                "read 1000+125", "read 1125+125", "read 1250+125", "read 1375+33"};
+}
+
+void TestRegisterIo::writesRunsAsBlocksAndReadsBack()
+{
+    QFETCH(RegisterValues, values);
+    QFETCH(QStringList, heard);
+
+    SimLine line;
+    QVERIFY(line.opened);
+    RegisterWriter writer(line.session.transaction(), quickTiming());
+    QSignalSpy progress(&writer, &RegisterWriter::progress);
+    QSignalSpy finished(&writer, &RegisterWriter::finished);
+    writer.start(1, values);
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterWrite &write = writer.result();
+    QCOMPARE(write.stop, LineStop::None);
+    QCOMPARE(line.heard(), heard);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        QVERIFY(write.verified(it.key()));
+        QCOMPARE(line.sim.model().value(it.key()), it.value());
+    }
+    QCOMPARE(progress.last(), (QVariantList{2 * int(values.size()), 2 * int(values.size())}));
+}
+
+void TestRegisterIo::refusedBlockIsWrittenOneByOne()
+{
+    // 20.0 is past the correction's 12.7: the controller refuses the block
+    // (exception 03) and then that register alone; its neighbours are written.
+    SimLine line;
+    QVERIFY(line.opened);
+    RegisterWriter writer(line.session.transaction(), quickTiming());
+    QSignalSpy finished(&writer, &RegisterWriter::finished);
+    writer.start(1, {{501, 5}, {502, 200}, {503, 7}});
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterWrite &write = writer.result();
+    QCOMPARE(write.stop, LineStop::None);
+    QCOMPARE(write.refused, (QMap<quint16, quint8>{{502, 3}}));
+    QVERIFY(write.verified(501));
+    QVERIFY(!write.verified(502));
+    QVERIFY(write.verified(503));
+    QCOMPARE(line.sim.model().value(502), quint16(0));
+    QCOMPARE(line.heard(), (QStringList{"write 501+3", "write 501", "write 502", "write 503", "read 501+1",
+                                        "read 503+1"}));
+}
+
+void TestRegisterIo::stationFallingSilentMidWrite()
+{
+    // The controller answers two writes, then nothing: what it acknowledged
+    // is known, the rest was not written, and nothing is read back.
+    SimLine line;
+    QVERIFY(line.opened);
+    QObject::connect(&line.sim, &Simulator::exchanged, &line.sim, [&line] {
+        if (line.requests.size() == 2)
+            line.sim.setFaults({.silent = true});
+    });
+    RegisterWriter writer(line.session.transaction(), quickTiming());
+    QSignalSpy finished(&writer, &RegisterWriter::finished);
+    writer.start(1, channelThree());
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterWrite &write = writer.result();
+    QCOMPARE(write.stop, LineStop::Silent);
+    QCOMPARE(write.stoppedAt, quint16(303));
+    QCOMPARE(write.written, (QSet<quint16>{103, 203}));
+    QCOMPARE(line.heard(), (QStringList{"write 103", "write 203", "write 303", "write 303", "write 303"}));
+}
+
+QTEST_GUILESS_MAIN(TestRegisterIo)
+#include "tst_registerio.moc"
