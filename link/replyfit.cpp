@@ -43,6 +43,9 @@ ReplyFit checkReplyFit(const QByteArray &request, const QByteArray &reply)
 {
     if (request.size() < 6 || reply.size() < 4)
         return {};
+    const quint8 station = quint8(request[0]);
+    if (station != 0 && quint8(reply[0]) != station)
+        return misfit(QStringLiteral("站号 %1，请求为 %2").arg(quint8(reply[0])).arg(station));
     const quint8 function = quint8(request[1]);
     const quint8 answered = quint8(reply[1]);
 

@@ -5,9 +5,11 @@
 #include <QtGlobal>
 
 // Whether a frame with a valid CRC answers the request on the line. The
-// controller answers station 0 as well as its own address and copies the
-// request's station byte, so the station is never compared; everything
-// else a reply echoes must match:
+// controller answers station 0 as well as its own address, so the station
+// byte of a reply to station 0 is not compared; a reply to any other station
+// carries that station's byte, or it is another controller's (on a bus with
+// several, one that answered a request given up on). Everything else a reply
+// echoes must match too:
 //
 //   function 3:  station, 03, byte count = 2 x registers asked for, data, CRC
 //   function 6:  the request echoed whole (register and value)

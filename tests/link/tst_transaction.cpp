@@ -344,6 +344,10 @@ void TestTransaction::replyFit_data()
     const QByteArray block = sealed("00100065003264" + repeated("FFDD", 50));
     QTest::newRow("read 1: 00 03 02 FF 80") << read1 << sealed("000302FF80") << true;
     QTest::newRow("read 1, station 5 answers: 05 03 02 FF 80") << read1 << sealed("050302FF80") << true;
+    QTest::newRow("read 1 at 3: 03 03 02 FF 80") << sealed("0303006B0001") << sealed("030302FF80") << true;
+    QTest::newRow("read 1 at 3, station 1 answers: 01 03 02 FF 80") << sealed("0303006B0001") << sealed("010302FF80")
+                                                                    << false;
+    QTest::newRow("write at 3, station 1 echoes") << sealed("0306006B0064") << sealed("0106006B0064") << false;
     QTest::newRow("read 1, trailing 00: 00 03 02 FF 80 .. 00") << read1 << sealed("000302FF80") + '\0' << true;
     QTest::newRow("read 1: count-8 reply 00 03 10 ...") << read1 << sealed("000310" + repeated("0001", 8)) << false;
     QTest::newRow("read 8: count-1 reply 00 03 02 00 01") << read8 << sealed("0003020001") << false;
