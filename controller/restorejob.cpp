@@ -122,7 +122,7 @@ void RestoreJob::writerFinished()
     merge(write);
     if (m_step == Step::Write) {
         if (write.stop != LineStop::None) {
-            const bool verifying = write.written.contains(write.stoppedAt) || write.stop == LineStop::Cancelled;
+            const bool verifying = write.readRequests > 0;
             finish(verifying ? RestoreResult::Verifying : RestoreResult::Writing, write.stop, write.stoppedAt);
             return;
         }
