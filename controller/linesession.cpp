@@ -2,7 +2,7 @@
 
 LineSession::LineSession(QObject *parent) : QObject(parent)
 {
-    connect(&m_port, &SerialPort::lost, this, [this](const QString &description) { m_error = description; });
+    connect(&m_port, &Transport::lost, this, [this](const QString &description) { m_error = description; });
 }
 
 bool LineSession::open(const QString &portText, qint32 baud)
@@ -12,7 +12,7 @@ bool LineSession::open(const QString &portText, qint32 baud)
     m_error.clear();
     if (m_connection.open(portText, QString::number(baud)))
         return true;
-    m_error = m_connection.failure();
+    m_error = m_port.errorDescription();
     return false;
 }
 

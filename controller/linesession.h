@@ -1,16 +1,15 @@
 #pragma once
 
+#include "lineport.h"
 #include "portconnection.h"
-#include "serialport.h"
 #include "transaction.h"
 
 #include <QObject>
 #include <QString>
 
 // The line whole-controller work runs on: the port opened from the same
-// texts as the window's port box (COM3, /dev/ttyUSB0, ttyUSB0, a pty path),
-// and the transaction on it. The one place that decides what a port text
-// opens.
+// texts as the window's port box (COM3, /dev/ttyUSB0, ttyUSB0, a pty path,
+// tcp://HOST:PORT), and the transaction on it.
 class LineSession : public QObject
 {
     Q_OBJECT
@@ -24,6 +23,8 @@ public:
     void close();
 
     bool isOpen() const { return m_port.portOpen(); }
+    // A network connection to a gateway: no baud rate on this side.
+    bool isNetwork() const { return m_port.baudRate() == 0; }
     QString portText() const { return m_portText; }
     qint32 baud() const { return m_baud; }
     // Why the last open failed, or how the open port was lost.
@@ -31,7 +32,7 @@ public:
     Transaction &transaction() { return m_transaction; }
 
 private:
-    SerialPort m_port;
+    LinePort m_port;
     Transaction m_transaction{m_port};
     PortConnection m_connection{m_port, m_transaction};
     QString m_portText;

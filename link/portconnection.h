@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-class SerialPort;
 class Transaction;
+class Transport;
 
 // Which port controls the operator may use: the port list and "打开" while
 // the port is closed, "关闭" while it is open. The baud list stays enabled.
@@ -23,7 +23,7 @@ class PortConnection : public QObject
     Q_OBJECT
 
 public:
-    PortConnection(SerialPort &port, Transaction &transaction, QObject *parent = nullptr);
+    PortConnection(Transport &port, Transaction &transaction, QObject *parent = nullptr);
 
     // The Click of "打开" with the texts of the port list and the baud list.
     bool open(const QString &portText, const QString &baudText);
@@ -31,8 +31,6 @@ public:
     bool close();
     void RefreshPortControls();
     PortControls controls() const;
-    // What made the last open fail, without the message box's heading.
-    QString failure() const { return m_failure; }
 
 signals:
     void controlsChanged(const PortControls &controls);
@@ -42,8 +40,7 @@ signals:
 private:
     void handleLost(const QString &description);
 
-    SerialPort &m_port;
+    Transport &m_port;
     Transaction &m_transaction;
     QString m_portText;
-    QString m_failure;
 };

@@ -18,7 +18,7 @@ constexpr qsizetype longestPath = 80;
 
 } // namespace
 
-SerialPort::SerialPort(QObject *parent) : QObject(parent)
+SerialPort::SerialPort(QObject *parent) : Transport(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::received);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::handleError);
@@ -116,6 +116,22 @@ bool SerialPort::setSettings(const QString &settings)
     return true;
 }
 
+bool SerialPort::open(const QString &portText, const QString &baudText)
+{
+    const PortChoice choice = choosePort(portText);
+    if (choice.byName()) {
+        if (!setPortName(choice.name))
+            return false;
+    } else {
+        const auto number = portNumber(choice.number);
+        if (!number)
+            return fail(QStringLiteral("串口号超出范围：须为 1 到 32767"));
+        if (!setCommPort(*number))
+            return false;
+    }
+    return setSettings(baudText + QStringLiteral(",n,8,1")) && setPortOpen(true);
+}
+
 bool SerialPort::setPortOpen(bool open)
 {
     if (!open) {
@@ -168,7 +184,7 @@ bool SerialPort::output(const QByteArray &bytes)
 {
     if (!m_port.isOpen())
         return fail(QStringLiteral("串口未打开"));
-    if (m_port.write(bytes) != bytes.size())
+    if (!writeAll(m_port, bytes))
         return m_port.isOpen() ? fail(describeSerialError(QSerialPort::WriteError, m_port.errorString()))
                                : false;
     // Hand the bytes to the driver now instead of on the next event-loop pass:
@@ -185,7 +201,7 @@ bool SerialPort::output(const QByteArray &bytes)
 
 QByteArray SerialPort::input()
 {
-    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+    return readAll(m_port);
 }
 
 void SerialPort::handleError(QSerialPort::SerialPortError error)

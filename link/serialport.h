@@ -1,24 +1,26 @@
 #pragma once
 
+#include "transport.h"
+
 #include <QByteArray>
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
 
-// The tool's only door to the serial line: a small adapter over QSerialPort
-// that offers just what the request transaction and the port connection use
-// (choose a port, line settings in the "9600,n,8,1" form, open and close,
-// raw 8-bit output and input, a signal when bytes are waiting).
-//
-// Every failure is translated here, once, into a description in the
-// operator's language; callers only show it.
-class SerialPort : public QObject
+// The serial line: a small adapter over QSerialPort that offers just what
+// the request transaction and the port connection use (choose a port, line
+// settings in the "9600,n,8,1" form, open and close, raw 8-bit output and
+// input, a signal when bytes are waiting).
+class SerialPort : public Transport
 {
     Q_OBJECT
 
 public:
     explicit SerialPort(QObject *parent = nullptr);
     ~SerialPort() override;
+
+    // The port box's text (COM3, /dev/ttyUSB0, ttyUSB0, a pseudo-terminal)
+    // and the baud box's, as "baud,n,8,1".
+    bool open(const QString &portText, const QString &baudText) override;
 
     // Port by number, 1 for the first port: COMn on Windows, /dev/ttyS(n-1)
     // elsewhere. Only while the port is closed.
@@ -30,26 +32,15 @@ public:
     // "baud,parity,data bits,stop bits", for example 9600,n,8,1. Applied at
     // the next open.
     bool setSettings(const QString &settings);
-    qint32 baudRate() const { return m_baudRate; }
+    qint32 baudRate() const override { return m_baudRate; }
 
-    bool setPortOpen(bool open);
-    bool portOpen() const;
+    bool setPortOpen(bool open) override;
+    bool portOpen() const override;
 
-    // Sends every byte, in order. False when the port is not open or the
-    // write failed; a write to a vanished port also closes it (see lost()).
-    bool output(const QByteArray &bytes);
-    // Every byte received and not yet read, in arrival order; removes them.
-    QByteArray input();
+    bool output(const QByteArray &bytes) override;
+    QByteArray input() override;
 
-    // Description of the last failed operation.
-    QString errorDescription() const { return m_error; }
-
-signals:
-    // Bytes are waiting to be read.
-    void received();
-    // The open port failed for good (device unplugged, peer gone): it has
-    // been closed. Emitted once per loss.
-    void lost(const QString &description);
+    QString errorDescription() const override { return m_error; }
 
 private:
     bool fail(const QString &description);

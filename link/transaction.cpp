@@ -3,7 +3,7 @@
 #include "crc.h"
 #include "monitortext.h"
 #include "replyfit.h"
-#include "serialport.h"
+#include "transport.h"
 
 #include <QEventLoop>
 
@@ -43,7 +43,7 @@ QString lateLine(const QByteArray &request)
 
 } // namespace
 
-Transaction::Transaction(SerialPort &port, QObject *parent) : QObject(parent), m_port(port)
+Transaction::Transaction(Transport &port, QObject *parent) : QObject(parent), m_port(port)
 {
     qRegisterMetaType<ExchangeResult>();
     m_deadline.setSingleShot(true);
@@ -52,8 +52,8 @@ Transaction::Transaction(SerialPort &port, QObject *parent) : QObject(parent), m
     m_turnaround.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &Transaction::deadlinePassed);
     connect(&m_turnaround, &QTimer::timeout, this, &Transaction::startNext);
-    connect(&m_port, &SerialPort::received, this, &Transaction::handleReceived);
-    connect(&m_port, &SerialPort::lost, this, &Transaction::abandon);
+    connect(&m_port, &Transport::received, this, &Transaction::handleReceived);
+    connect(&m_port, &Transport::lost, this, &Transaction::abandon);
 }
 
 Transaction::~Transaction() = default;

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class SerialPort;
+class Transport;
 
 // One request on the line at a time, and its reply back.
 //
@@ -50,7 +50,7 @@ public:
     // fitting reply however late it comes.
     static constexpr int lateReplyWindowMs = 1000;
 
-    explicit Transaction(SerialPort &port, QObject *parent = nullptr);
+    explicit Transaction(Transport &port, QObject *parent = nullptr);
     ~Transaction() override;
 
     // Seals the frame with its CRC (it stays in `frame`), then sends it, or
@@ -126,7 +126,7 @@ private:
     void resetBuffer();
     void appendMonitor(const QString &line);
 
-    SerialPort &m_port;
+    Transport &m_port;
     ReplyKind m_replyKind = ReplyKind::None;
     bool m_replyDone = false;
     QByteArray m_rxBuffer;

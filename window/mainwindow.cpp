@@ -4,6 +4,7 @@
 #include "channelcount.h"
 #include "fonts.h"
 #include "formlayout.h"
+#include "networkaddress.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ Form1::Form1(QWidget *parent)
     connect(&m_connection, &PortConnection::message, this, &Form1::showMessage);
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
     connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
+    connect(m_portList, &QComboBox::editTextChanged, this, &Form1::explainBaudFor);
     const QStringList buttons = Catalogue::buttons();
     for (const QString &name : buttons) {
         auto *button = findChild<QPushButton *>(name);
@@ -113,6 +115,15 @@ void Form1::keepChannelCountInRange(const QString &text)
     // Setting the text raises this rule once more, which then leaves "50".
     if (channelCountOutOfRange(text))
         m_channelCount->setText(QStringLiteral("50"));
+}
+
+void Form1::explainBaudFor(const QString &portText)
+{
+    // A gateway sets the line's speed on its serial side; over the network
+    // there is none to choose.
+    m_baudList->setToolTip(isNetworkPortText(portText)
+                               ? QStringLiteral("网络连接（tcp://）不使用波特率：串口速率由网关设定")
+                               : QString());
 }
 
 void Form1::showMessage(const QString &text)

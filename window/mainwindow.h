@@ -2,7 +2,7 @@
 
 #include "messagebox.h"
 #include "portconnection.h"
-#include "serialport.h"
+#include "lineport.h"
 #include "transaction.h"
 #include "widgetfields.h"
 
@@ -42,12 +42,13 @@ private:
     void showPortControls(const PortControls &controls);
     void showMonitor(const QString &text);
     void keepChannelCountInRange(const QString &text);
+    void explainBaudFor(const QString &portText);
     void showMessage(const QString &text);
 
     template <typename T> T *control(const char *name) const;
 
     MessageSink m_messageSink;
-    SerialPort m_port;
+    LinePort m_port;
     Transaction m_transaction{m_port};
     PortConnection m_connection{m_port, m_transaction};
     WidgetFields m_fields;
