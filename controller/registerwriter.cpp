@@ -67,8 +67,10 @@ void RegisterWriter::handleDone(const ExchangeResult &result)
     m_result.writeRequests = m_request.sent() - m_sentBefore;
     switch (result.status) {
     case ExchangeResult::Answered:
-        for (quint16 i = 0; i < m_current.count; ++i)
+        for (quint16 i = 0; i < m_current.count; ++i) {
             m_result.written.insert(quint16(m_current.first + i));
+            m_result.unanswered.remove(quint16(m_current.first + i));
+        }
         m_done += m_current.count;
         emit progress(m_done, m_total);
         break;
@@ -82,6 +84,8 @@ void RegisterWriter::handleDone(const ExchangeResult &result)
         emit progress(m_done, m_total);
         break;
     case ExchangeResult::NoReply:
+        for (quint16 i = 0; i < m_current.count; ++i)
+            m_result.unanswered.insert(quint16(m_current.first + i));
         if (m_current.count > 1) {
             splitCurrent();
             break;

@@ -18,6 +18,7 @@ struct RegisterWrite
     QMap<quint16, quint16> wanted;
     QSet<quint16> written;          // the controller acknowledged the write
     QMap<quint16, quint8> refused;  // register -> exception code of a single-register write
+    QSet<quint16> unanswered;       // sent, no reply: the controller may or may not have taken it
     QMap<quint16, quint16> readBack;
     LineStop stop = LineStop::None;
     quint16 stoppedAt = 0;

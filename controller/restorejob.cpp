@@ -187,6 +187,7 @@ void RestoreJob::merge(const RegisterWrite &write)
     for (auto it = write.wanted.begin(); it != write.wanted.end(); ++it)
         all.wanted.insert(it.key(), it.value());
     all.written.unite(write.written);
+    all.unanswered.unite(write.unanswered);
     for (auto it = write.refused.begin(); it != write.refused.end(); ++it)
         all.refused.insert(it.key(), it.value());
     for (auto it = write.readBack.begin(); it != write.readBack.end(); ++it)

@@ -2,6 +2,7 @@
 
 #include "linesession.h"
 #include "linetiming.h"
+#include "requestlog.h"
 #include "simulator.h"
 
 #include <QByteArray>
@@ -20,25 +21,7 @@ struct SimLine
         opened = sim.isValid() && session.open(sim.slavePath(), 9600);
     }
 
-    // The requests heard, as "read 101+50", "write 203", "write 1000+8", with
-    // "@5" after those not sent to station 1.
-    QStringList heard() const
-    {
-        QStringList list;
-        for (const QByteArray &request : requests) {
-            const auto word = [&request](int i) { return int(quint8(request[i]) << 8 | quint8(request[i + 1])); };
-            const int function = quint8(request[1]);
-            QString text = function == 6 ? QStringLiteral("write %1").arg(word(2))
-                                         : QStringLiteral("%1 %2+%3")
-                                               .arg(function == 3 ? QStringLiteral("read") : QStringLiteral("write"))
-                                               .arg(word(2))
-                                               .arg(word(4));
-            if (quint8(request[0]) != 1)
-                text += QStringLiteral(" @%1").arg(quint8(request[0]));
-            list.append(text);
-        }
-        return list;
-    }
+    QStringList heard() const { return requestLog(requests); }
 
     Simulator sim;
     LineSession session;

@@ -226,6 +226,7 @@ void TestRegisterIo::stationFallingSilentMidWrite()
     QCOMPARE(write.stop, LineStop::Silent);
     QCOMPARE(write.stoppedAt, quint16(303));
     QCOMPARE(write.written, (QSet<quint16>{103, 203}));
+    QCOMPARE(write.unanswered, QSet<quint16>{303});
     QCOMPARE(line.heard(), (QStringList{"write 103", "write 203", "write 303", "write 303", "write 303"}));
 }
 

@@ -1,0 +1,101 @@
+#include "backupcommand.h"
+
+#include "backupfile.h"
+#include "settingtable.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+void BackupCommand::start()
+{
+    if (!openLine()) {
+        done(ExitFailed);
+        return;
+    }
+    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
+    connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
+        m_console.progress(tr("station %1: reading %2/%3 registers").arg(m_station).arg(read).arg(total));
+    });
+    connect(m_reader.get(), &RegisterReader::finished, this, &BackupCommand::stationRead);
+    nextStation();
+}
+
+void BackupCommand::cancel()
+{
+    if (m_reader)
+        m_reader->cancel();
+}
+
+void BackupCommand::nextStation()
+{
+    if (m_next >= m_options.stations.size()) {
+        done(m_failed ? ExitFailed : ExitOk);
+        return;
+    }
+    m_station = m_options.stations[m_next++];
+    m_reader->start(quint8(m_station), backupRegisters());
+}
+
+QString BackupCommand::outputPath(int station) const
+{
+    const QString name = tr("station-%1.json").arg(station);
+    if (m_options.stations.size() > 1 || QFileInfo(m_options.output).isDir())
+        return QDir(m_options.output).filePath(name);
+    return m_options.output;
+}
+
+void BackupCommand::stationRead()
+{
+    m_console.endProgress();
+    const RegisterRead &read = m_reader->result();
+    if (read.stop != LineStop::None) {
+        m_console.error(tr("%1; no backup of it was written").arg(stopSentence(m_station, read.stop, read.stoppedAt)));
+        m_failed = true;
+        // Without the port, or asked to stop, there is no next station.
+        if (read.stop != LineStop::Silent) {
+            done(ExitFailed);
+            return;
+        }
+        nextStation();
+        return;
+    }
+    if (!read.refused.isEmpty()) {
+        const quint16 reg = read.refused.firstKey();
+        m_console.error(tr("%1 refused to read %2 (exception %3); no backup of it was written")
+                            .arg(place(m_station), registerName(reg))
+                            .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
+        m_failed = true;
+        nextStation();
+        return;
+    }
+
+    const Backup backup{m_station, QDateTime::currentDateTimeUtc(), read.values};
+    QString problem;
+    const QByteArray json = backupJson(backup, &problem);
+    if (json.isEmpty()) {
+        m_console.error(tr("%1: %2; no backup of it was written").arg(place(m_station), problem));
+        m_failed = true;
+        nextStation();
+        return;
+    }
+    if (m_options.output.isEmpty()) {
+        m_console.write(json);
+        nextStation();
+        return;
+    }
+    const QString path = outputPath(m_station);
+    QString error;
+    if (m_options.stations.size() > 1 && !QDir().mkpath(m_options.output)) {
+        m_console.error(tr("cannot make the folder %1").arg(m_options.output));
+        done(ExitFailed);
+        return;
+    }
+    if (!saveBackupFile(path, json, &error)) {
+        m_console.error(error);
+        m_failed = true;
+    } else {
+        m_console.note(tr("station %1: saved %2").arg(m_station).arg(path));
+    }
+    nextStation();
+}

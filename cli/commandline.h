@@ -1,0 +1,53 @@
+#pragma once
+
+#include "settingtable.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// qv27ctl's exit codes.
+enum ExitCode : int {
+    ExitOk = 0,     // everything asked was done and verified; diff: no difference
+    ExitFailed = 1, // an error, said on standard error
+    ExitUsage = 2,  // bad usage
+    ExitDiffer = 3, // diff: there are differences
+};
+
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Get, Set };
+
+// The command line, checked: every value is in range and every option
+// belongs to its command.
+struct CtlOptions
+{
+    Command command = Command::Backup;
+    QStringList files;          // restore FILE, diff FILE [FILE2]
+    QString port;               // empty: diff of two files
+    qint32 baud = 9600;
+    QList<int> stations{1};     // backup may take several; the others one
+    QString output;             // backup -o
+    bool dryRun = false;
+    bool includeAddress = false;
+    bool json = false;
+    bool quiet = false;
+    int timeoutMs = 0;          // 0: the wait follows the line
+    QList<int> scanStations;    // scan --stations
+    const Setting *setting = nullptr; // get, set
+    int index = 0;              // --channel, or the slot of id_table
+    QString value;              // set VALUE as typed
+    QList<quint16> valueRegisters; // set VALUE encoded
+
+    int station() const { return stations.first(); }
+};
+
+struct ParsedCommandLine
+{
+    std::optional<CtlOptions> options; // set when the command is to run
+    int exitCode = ExitOk;             // otherwise: how to end
+    QString text;                      // help or version for standard output
+    QString error;                     // the usage error for standard error
+};
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments);

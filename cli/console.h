@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Where qv27ctl's words go: results on standard output, errors and notes on
+// standard error, and a progress line on standard error while it is a
+// terminal (never into a file or a pipe, and not with --quiet).
+class Console
+{
+public:
+    explicit Console(bool quiet);
+
+    void print(const QString &line);
+    void write(const QByteArray &bytes);
+    // One sentence about what went wrong, after "qv27ctl: ".
+    void error(const QString &sentence);
+    // What was done, for the person at the terminal; --quiet silences it.
+    void note(const QString &line);
+    // Replaces the progress line.
+    void progress(const QString &line);
+    void endProgress();
+
+private:
+    void toError(const QString &line);
+
+    bool m_quiet = false;
+    bool m_showProgress = false;
+    qsizetype m_progressWidth = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "commandline.h"
+#include "console.h"
+#include "linesession.h"
+#include "linestop.h"
+#include "linetiming.h"
+
+#include <QObject>
+#include <QString>
+
+// One run of qv27ctl: started once on the event loop, ends with finished()
+// and the exit code. cancel() (Ctrl-C) ends it after the request in flight.
+class CtlCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    CtlCommand(const CtlOptions &options, Console &console, QObject *parent = nullptr);
+
+    virtual void start() = 0;
+    virtual void cancel() = 0;
+
+signals:
+    void finished(int exitCode);
+
+protected:
+    // Opens --port at --baud; says why not.
+    bool openLine();
+    // The reply wait: the wire time at the baud rate plus a margin, the
+    // longer fixed wait of a network gateway, or --timeout.
+    LineTiming timing(int retries = 2, int marginMs = lineMarginMs) const;
+    // "station 5 on /dev/ttyUSB0"
+    QString place(int station) const;
+    // The sentence for a run that stopped at this register.
+    QString stopSentence(int station, LineStop stop, quint16 reg) const;
+    // Ends the command from the event loop.
+    void done(int exitCode);
+
+    static constexpr int lineMarginMs = 100;
+    // A gateway adds its own latency, and there is no baud rate to follow.
+    static constexpr int networkWaitMs = 500;
+
+    const CtlOptions m_options;
+    Console &m_console;
+    LineSession m_session;
+};
+
+// "channel 12 upper_limit (register 112)", or "register 4" for one that is
+// no setting.
+QString registerName(quint16 reg);

@@ -1,0 +1,92 @@
+#include "diffcommand.h"
+
+#include "backupfile.h"
+#include "settingdifference.h"
+#include "settingvalue.h"
+#include "texttable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+void DiffCommand::start()
+{
+    QList<Backup> files;
+    for (const QString &path : m_options.files) {
+        const BackupFileRead file = loadBackupFile(path);
+        if (!file.ok()) {
+            m_console.error(tr("%1: %2").arg(path, file.problem.message));
+            done(ExitFailed);
+            return;
+        }
+        files.append(file.backup);
+    }
+    m_first = files.first();
+    if (files.size() == 2) {
+        compare(files[1], m_options.files[1], QStringLiteral("second"));
+        return;
+    }
+    if (!openLine()) {
+        done(ExitFailed);
+        return;
+    }
+    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
+    connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
+        m_console.progress(tr("station %1: reading %2/%3 registers").arg(m_options.station()).arg(read).arg(total));
+    });
+    connect(m_reader.get(), &RegisterReader::finished, this, &DiffCommand::controllerRead);
+    m_reader->start(quint8(m_options.station()), backupRegisters());
+}
+
+void DiffCommand::cancel()
+{
+    if (m_reader)
+        m_reader->cancel();
+}
+
+void DiffCommand::controllerRead()
+{
+    m_console.endProgress();
+    const RegisterRead &read = m_reader->result();
+    if (read.stop != LineStop::None) {
+        m_console.error(stopSentence(m_options.station(), read.stop, read.stoppedAt));
+        done(ExitFailed);
+        return;
+    }
+    if (!read.refused.isEmpty()) {
+        m_console.error(tr("%1 refused to read %2 (exception %3)")
+                            .arg(place(m_options.station()), registerName(read.refused.firstKey()))
+                            .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
+        done(ExitFailed);
+        return;
+    }
+    compare({m_options.station(), {}, read.values}, place(m_options.station()), QStringLiteral("controller"));
+}
+
+void DiffCommand::compare(const Backup &second, const QString &secondName, const QString &secondKey)
+{
+    const QList<SettingDifference> differences = settingDifferences(second.values, m_first.values);
+    const QString firstKey = secondKey == QLatin1String("controller") ? QStringLiteral("file") : QStringLiteral("first");
+
+    if (m_options.json) {
+        QJsonArray array;
+        for (const SettingDifference &difference : differences) {
+            QJsonObject entry{{QStringLiteral("setting"), QString::fromLatin1(difference.at.setting->key)}};
+            if (difference.at.setting->scope == SettingScope::Channel)
+                entry.insert(QStringLiteral("channel"), difference.at.index);
+            else if (difference.at.setting->scope == SettingScope::IdSlot)
+                entry.insert(QStringLiteral("slot"), difference.at.index);
+            entry.insert(firstKey, m_first.valueOf(difference.at).value_or(QJsonValue()));
+            entry.insert(secondKey, second.valueOf(difference.at).value_or(QJsonValue()));
+            array.append(entry);
+        }
+        m_console.write(QJsonDocument(array).toJson());
+    } else if (!differences.isEmpty()) {
+        QList<QStringList> rows{{tr("setting"), m_options.files.first(), secondName}};
+        for (const SettingDifference &difference : differences)
+            rows << QStringList{settingLabel(difference.at), settingText(difference.at, m_first.values),
+                                settingText(difference.at, second.values)};
+        m_console.write(textTable(rows).toUtf8());
+    }
+    done(differences.isEmpty() ? ExitOk : ExitDiffer);
+}

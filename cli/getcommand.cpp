@@ -1,0 +1,67 @@
+#include "getcommand.h"
+
+#include "backup.h"
+#include "settingvalue.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+void GetCommand::start()
+{
+    if (!openLine()) {
+        done(ExitFailed);
+        return;
+    }
+    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
+    connect(m_reader.get(), &RegisterReader::finished, this, &GetCommand::read);
+    m_reader->start(quint8(m_options.station()), settingRegisters(*m_options.setting, m_options.index));
+}
+
+void GetCommand::cancel()
+{
+    if (m_reader)
+        m_reader->cancel();
+}
+
+void GetCommand::read()
+{
+    const RegisterRead &result = m_reader->result();
+    if (result.stop != LineStop::None) {
+        m_console.error(stopSentence(m_options.station(), result.stop, result.stoppedAt));
+        done(ExitFailed);
+        return;
+    }
+    if (!result.refused.isEmpty()) {
+        m_console.error(tr("%1 refused to read %2 (exception %3)")
+                            .arg(place(m_options.station()), registerName(result.refused.firstKey()))
+                            .arg(result.refused.first(), 2, 10, QLatin1Char('0')));
+        done(ExitFailed);
+        return;
+    }
+    const SettingAt at{m_options.setting, m_options.index};
+    const Backup held{m_options.station(), {}, result.values};
+    const std::optional<QJsonValue> value = held.valueOf(at);
+    if (!value) {
+        m_console.error(tr("%1 holds %2 in %3, outside its range %4")
+                            .arg(place(m_options.station()), settingText(at, result.values), settingLabel(at),
+                                 settingRangeText(*at.setting)));
+        done(ExitFailed);
+        return;
+    }
+    if (!m_options.json) {
+        m_console.print(settingValueText(*value));
+        done(ExitOk);
+        return;
+    }
+    QJsonObject object{{QStringLiteral("station"), m_options.station()},
+                       {QStringLiteral("setting"), QString::fromLatin1(at.setting->key)},
+                       {QStringLiteral("value"), *value}};
+    if (at.setting->scope == SettingScope::Channel)
+        object.insert(QStringLiteral("channel"), at.index);
+    else if (at.setting->scope == SettingScope::IdSlot)
+        object.insert(QStringLiteral("slot"), at.index);
+    if (*at.setting->unit)
+        object.insert(QStringLiteral("unit"), QString::fromUtf8(at.setting->unit));
+    m_console.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    done(ExitOk);
+}

@@ -1,0 +1,466 @@
+// The qv27ctl program end to end: the built executable against a simulated
+// controller served on a pseudo-terminal by this test.
+
+#include "controllervalues.h"
+#include "ctlprocess.h"
+#include "requestlog.h"
+#include "simulator.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString golden = QStringLiteral(QV27_TEST_DATA "/station-5.json");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The time of saving is the one thing a backup may not share with the golden
+// file; it must be a time in UTC within the run.
+QString withGoldenTime(const QString &json, const QDateTime &from, const QDateTime &to, bool *timeOk)
+{
+    static const QRegularExpression saved(QStringLiteral("\"saved\": \"([^\"]*)\""));
+    const QRegularExpressionMatch match = saved.match(json);
+    const QDateTime when = QDateTime::fromString(match.captured(1), Qt::ISODate);
+    *timeOk = match.hasMatch() && match.captured(1).endsWith(QLatin1Char('Z')) && when.isValid()
+              && when >= from.addSecs(-1) && when <= to.addSecs(1);
+    return QString(json).replace(saved, QStringLiteral("\"saved\": \"2026-12-13T10:46:00Z\""));
+}
+
+bool wrote(const QStringList &heard)
+{
+    return std::any_of(heard.begin(), heard.end(), [](const QString &h) { return h.startsWith(QLatin1String("write")); });
+}
+
+QStringList writes(const QStringList &heard)
+{
+    QStringList list;
+    for (const QString &h : heard)
+        if (h.startsWith(QLatin1String("write")))
+            list.append(h);
+    return list;
+}
+
+// A simulated controller on its own pseudo-terminal, and what it heard.
+struct Controller
+{
+    explicit Controller(quint8 station = 1) : sim({.station = station})
+    {
+        QObject::connect(&sim, &Simulator::exchanged,
+                         [this](const QByteArray &request, const QByteArray &) { requests.append(request); });
+    }
+    QString port() const { return sim.slavePath(); }
+    QStringList heard() const { return requestLog(requests); }
+
+    Simulator sim;
+    QList<QByteArray> requests;
+};
+
+} // namespace
+
+class TestQv27ctl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backupWritesTheFile_data();
+    void backupWritesTheFile();
+    void severalStationsGoOnPastASilentOne();
+    void restoreThenBackupIsTheFile();
+    void addressRule_data();
+    void addressRule();
+    void dryRunWritesNothing();
+    void stationStopsAnsweringMidRestore();
+    void hostileFilesSendNothing_data();
+    void hostileFilesSendNothing();
+    void diff_data();
+    void diff();
+    void diffWithTheController();
+    void getAndSet();
+    void scan();
+    void badUsage_data();
+    void badUsage();
+    void portThatDoesNotOpen();
+};
+
+void TestQv27ctl::backupWritesTheFile_data()
+{
+    QTest::addColumn<QString>("output"); // "-": standard output, "/": a folder, else a file name
+
+    QTest::newRow("to standard output") << "-";
+    QTest::newRow("-o FILE") << "backup.json";
+    QTest::newRow("-o FOLDER") << "/";
+}
+
+void TestQv27ctl::backupWritesTheFile()
+{
+    QFETCH(QString, output);
+
+    Controller controller(5);
+    store(controller.sim.model(), nonFactoryValues(5));
+    QTemporaryDir dir;
+    QStringList arguments{"backup", "--port", controller.port(), "--station", "5"};
+    QString path;
+    if (output == QLatin1String("/")) {
+        path = dir.filePath(QStringLiteral("station-5.json"));
+        arguments << "-o" << dir.path();
+    } else if (output != QLatin1String("-")) {
+        path = dir.filePath(output);
+        arguments << "-o" << path;
+    }
+
+    const QDateTime from = QDateTime::currentDateTimeUtc();
+    const CtlRun run = runCtl(arguments);
+    const QDateTime to = QDateTime::currentDateTimeUtc();
+    QVERIFY2(run.exitCode == 0, said(run));
+    const QString json = path.isEmpty() ? run.out : QString::fromUtf8(readFile(path));
+    bool timeOk = false;
+    QCOMPARE(withGoldenTime(json, from, to, &timeOk), QString::fromUtf8(readFile(golden)));
+    QVERIFY2(timeOk, qPrintable(json.left(200)));
+    // Twelve block reads; and no progress line, standard error being no terminal.
+    QCOMPARE(controller.heard().size(), 12);
+    if (path.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QCOMPARE(run.err, QStringLiteral("station 5: saved %1\n").arg(path));
+}
+
+void TestQv27ctl::severalStationsGoOnPastASilentOne()
+{
+    // One controller at station 2 on the line: stations 1 and 3 do not answer.
+    Controller controller(2);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("plant"));
+    const CtlRun run = runCtl({"backup", "--port", controller.port(), "--station", "1-3", "-o", folder, "--timeout",
+                               "100", "--quiet"});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"station-2.json"});
+    QVERIFY(run.err.contains(QStringLiteral("station 1 on %1 did not answer").arg(controller.port())));
+    QVERIFY(run.err.contains(QStringLiteral("station 3 on %1 did not answer").arg(controller.port())));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
+}
+
+void TestQv27ctl::restoreThenBackupIsTheFile()
+{
+    // A factory controller at station 1 and 9600 baud takes the whole file,
+    // its address (5) and baud rate (38400) last; then answers a backup at
+    // station 5 with the file itself.
+    Controller controller(1);
+    const CtlRun restore = runCtl({"restore", golden, "--port", controller.port(), "--include-address"});
+    QVERIFY2(restore.exitCode == 0, said(restore));
+    QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\naddress +1 +5 +yes\\n"))), said(restore));
+    QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +38400 +yes\\n"))), said(restore));
+    QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nchannel 3 upper_limit +50 +30.3 +yes\\n"))),
+             said(restore));
+    QCOMPARE(writes(controller.heard()).mid(writes(controller.heard()).size() - 2),
+             (QStringList{"write 1", "write 3 @5"}));
+    QVERIFY(restore.err.contains(QLatin1String("now answers at station 5")));
+
+    const QDateTime from = QDateTime::currentDateTimeUtc();
+    const CtlRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5", "--baud", "38400"});
+    QVERIFY2(backup.exitCode == 0, said(backup));
+    bool timeOk = false;
+    QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
+             QString::fromUtf8(readFile(golden)));
+}
+
+void TestQv27ctl::addressRule_data()
+{
+    QTest::addColumn<bool>("includeAddress");
+    QTest::addColumn<QString>("addressRow");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<QString>("lastHeard");
+    QTest::addColumn<int>("address");
+
+    QTest::newRow("without --include-address: held back")
+        << false << "address +1 +5 +no: needs --include-address" << QStringList{"write 1407"} << "read 1407+1" << 1;
+    QTest::newRow("with it: written last, then read at the new address")
+        << true << "address +1 +5 +yes" << QStringList{"write 1407", "write 1"} << "read 1+1 @5" << 5;
+}
+
+void TestQv27ctl::addressRule()
+{
+    QFETCH(bool, includeAddress);
+    QFETCH(QString, addressRow);
+    QFETCH(QStringList, writes);
+    QFETCH(QString, lastHeard);
+    QFETCH(int, address);
+
+    // The controller holds the golden file but for its address (1, not 5)
+    // and the last byte of ID slot 50.
+    Controller controller(1);
+    RegisterValues values = nonFactoryValues(1);
+    values[1407] = 0x42;
+    store(controller.sim.model(), values);
+    QStringList arguments{"restore", golden, "--port", controller.port()};
+    if (includeAddress)
+        arguments << "--include-address";
+    const CtlRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == 0, said(run));
+
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].contains(QRegularExpression(QLatin1Char('^') + addressRow + QLatin1Char('$'))), said(run));
+    QVERIFY2(lines[2].contains(QRegularExpression(
+                 QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A +yes$"))),
+             said(run));
+    QCOMPARE(::writes(controller.heard()), writes);
+    QCOMPARE(controller.heard().last(), lastHeard);
+    QCOMPARE(controller.sim.model().station(), quint8(address));
+}
+
+void TestQv27ctl::dryRunWritesNothing()
+{
+    Controller controller;
+    const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--dry-run"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QVERIFY(run.out.startsWith(QLatin1String("setting ")));
+    QVERIFY(run.out.section(QLatin1Char('\n'), 0, 0).contains(QRegularExpression(QStringLiteral("controller +file$"))));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 3 upper_limit +50 +30.3\\n"))), said(run));
+    QCOMPARE(controller.heard().size(), 12);
+    QVERIFY(!wrote(controller.heard()));
+    QCOMPARE(backupValues(controller.sim.model()), backupValues(ControllerModel()));
+}
+
+void TestQv27ctl::stationStopsAnsweringMidRestore()
+{
+    // Twelve reads and three writes answered, then silence.
+    Controller controller;
+    QObject::connect(&controller.sim, &Simulator::exchanged, &controller.sim, [&controller] {
+        if (controller.requests.size() == 15)
+            controller.sim.setFaults({.silent = true});
+    });
+    const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--timeout", "100"});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nupdate_time +10 +25 +written, not read back\\n"))),
+             said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\ndisplay +on +off +written, not read back\\n"))),
+             said(run));
+    // The block of upper limits went out and got no reply: the controller
+    // may have taken it (this one did), or not.
+    QVERIFY2(run.out.contains(QRegularExpression(
+                 QStringLiteral("\\nchannel 1 upper_limit +50 +30.1 +unknown: sent, no reply\\n"))),
+             said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 1 lower_limit +-10 +-0.3 +not written\\n"))),
+             said(run));
+    QCOMPARE(run.err, QStringLiteral("qv27ctl: station 1 on %1 did not answer about channel 1 upper_limit (register 101) "
+                                     "after 3 tries\n")
+                          .arg(controller.port())
+                      + QStringLiteral("the address or baud rate differs from the file and was left as it is; "
+                                       "--include-address writes them, last\n"));
+    QCOMPARE(controller.sim.model().value(2), quint16(25));
+    QCOMPARE(controller.sim.model().value(201), quint16(-100));
+}
+
+void TestQv27ctl::hostileFilesSendNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("named"); // what the message names
+
+    const QByteArray good = readFile(golden);
+    QTest::newRow("not JSON") << good.left(good.size() - 3) << "not JSON";
+    QTest::newRow("another format") << QByteArray(good).replace("qv27-backup", "qv28-backup") << "format";
+    QTest::newRow("version 2") << QByteArray(good).replace("\"version\": 1", "\"version\": 2") << "version 2";
+    QTest::newRow("no baud") << QByteArray(good).replace("\"baud\": 38400,", "") << "baud";
+    QTest::newRow("a correction of 20") << QByteArray(good).replace("\"correction\": -0.3", "\"correction\": 20")
+                                        << "channel 3 correction";
+    QTest::newRow("the last ID bad")
+        << QByteArray(good).replace("\"28 FF 4C 60 91 16 32 9A\"", "\"28 FF 4C 60 91 16 32\"") << "id_table slot 50 id";
+}
+
+void TestQv27ctl::hostileFilesSendNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, named);
+
+    Controller controller;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.json"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    const CtlRun run = runCtl({"restore", path, "--port", controller.port(), "--include-address"});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QVERIFY2(run.err.startsWith(QStringLiteral("qv27ctl: %1: ").arg(path)), said(run));
+    QVERIFY2(run.err.contains(named), said(run));
+    QVERIFY2(run.err.endsWith(QLatin1String("nothing was sent\n")), said(run));
+    QCOMPARE(run.out, QString());
+    QVERIFY(controller.heard().isEmpty());
+}
+
+void TestQv27ctl::diff_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+
+    const QByteArray good = readFile(golden);
+    const QByteArray changed = QByteArray(good).replace("\"upper_limit\": 30.3", "\"upper_limit\": 31");
+    QTest::newRow("the same file") << good << false << 0 << "";
+    QTest::newRow("the same, as JSON") << good << true << 0 << "[\n]\n";
+    QTest::newRow("channel 3's upper limit")
+        << changed << false << 3
+        << "setting                first.json  second.json\nchannel 3 upper_limit  30.3        31\n";
+    QTest::newRow("channel 3's upper limit, as JSON")
+        << changed << true << 3
+        << "[\n    {\n        \"channel\": 3,\n        \"first\": 30.3,\n        \"second\": 31,\n"
+           "        \"setting\": \"upper_limit\"\n    }\n]\n";
+}
+
+void TestQv27ctl::diff()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, json);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QFile::copy(golden, QStringLiteral("first.json"));
+    QFile file(QStringLiteral("second.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(second);
+    file.close();
+
+    QStringList arguments{"diff", "first.json", "second.json"};
+    if (json)
+        arguments << "--json";
+    const CtlRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == exitCode, said(run));
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QString());
+}
+
+void TestQv27ctl::diffWithTheController()
+{
+    Controller controller(5);
+    RegisterValues values = nonFactoryValues(5);
+    store(controller.sim.model(), values);
+    const QStringList arguments{"diff", golden, "--port", controller.port(), "--station", "5"};
+    CtlRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == 0 && run.out.isEmpty(), said(run));
+
+    values[512] = quint16(-128);
+    store(controller.sim.model(), values);
+    run = runCtl(arguments + QStringList{"--json"});
+    QVERIFY2(run.exitCode == 3, said(run));
+    const QJsonArray differences = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QCOMPARE(differences.size(), 1);
+    QCOMPARE(differences[0].toObject(),
+             (QJsonObject{{"setting", "correction"}, {"channel", 12}, {"file", 1.2}, {"controller", -12.8}}));
+    QVERIFY(!wrote(controller.heard()));
+}
+
+void TestQv27ctl::getAndSet()
+{
+    Controller controller;
+    const QString port = controller.port();
+
+    CtlRun run = runCtl({"get", "upper_limit", "--channel", "3", "--port", port});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(run.out, QStringLiteral("50\n"));
+
+    run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(run.out, QStringLiteral("setting                old  new   verified\nchannel 3 upper_limit  50   37.5  yes\n"));
+    QCOMPARE(controller.sim.model().value(103), quint16(375));
+    QCOMPARE(writes(controller.heard()), QStringList{"write 103"});
+
+    run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(run.out, QStringLiteral("station 1 on %1 already holds 37.5 in channel 3 upper_limit\n").arg(port));
+
+    run = runCtl({"get", "id_table", "--channel", "0", "--port", port, "--json"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object(),
+             (QJsonObject{{"station", 1}, {"setting", "id_table"}, {"slot", 0}, {"value", "00 00 00 00 00 00 00 00"}}));
+
+    run = runCtl({"set", "relay_mode", "manual", "--port", port});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(controller.sim.model().value(7), quint16(0));
+
+    // Out of its range: refused before anything is sent.
+    const qsizetype heard = controller.heard().size();
+    run = runCtl({"set", "correction", "12.8", "--channel", "1", "--port", port});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QLatin1String("-12.8 to 12.7")), said(run));
+    QCOMPARE(controller.heard().size(), heard);
+}
+
+void TestQv27ctl::scan()
+{
+    Controller controller(3);
+    CtlRun run = runCtl({"scan", "--port", controller.port(), "--stations", "1-4"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(run.out, QStringLiteral("station 3: 6 channels\n"));
+    QCOMPARE(controller.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 6+1 @3", "read 1+1 @4"}));
+
+    run = runCtl({"scan", "--port", controller.port(), "--stations", "4-6", "--json"});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QCOMPARE(run.out, QStringLiteral("[\n]\n"));
+    QVERIFY(run.err.contains(QStringLiteral("no controller answered on %1").arg(controller.port())));
+}
+
+void TestQv27ctl::badUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString port = QStringLiteral("/dev/qv27-no-such-port");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("no such command") << QStringList{"copy", "--port", port};
+    QTest::newRow("no such option") << QStringList{"backup", "--port", port, "--fast"};
+    QTest::newRow("backup without --port") << QStringList{"backup"};
+    QTest::newRow("backup of a list without -o") << QStringList{"backup", "--port", port, "--station", "1,2"};
+    QTest::newRow("backup with --dry-run") << QStringList{"backup", "--port", port, "--dry-run"};
+    QTest::newRow("restore without FILE") << QStringList{"restore", "--port", port};
+    QTest::newRow("restore of a station list") << QStringList{"restore", golden, "--port", port, "--station", "1-3"};
+    QTest::newRow("diff of two files with --port") << QStringList{"diff", golden, golden, "--port", port};
+    QTest::newRow("diff of three files") << QStringList{"diff", golden, golden, golden};
+    QTest::newRow("scan with --station") << QStringList{"scan", "--port", port, "--station", "3"};
+    QTest::newRow("--stations 0-300") << QStringList{"scan", "--port", port, "--stations", "0-300"};
+    QTest::newRow("--station 256") << QStringList{"backup", "--port", port, "--station", "256"};
+    QTest::newRow("--baud fast") << QStringList{"backup", "--port", port, "--baud", "fast"};
+    QTest::newRow("--timeout 0") << QStringList{"backup", "--port", port, "--timeout", "0"};
+    QTest::newRow("get of no such setting") << QStringList{"get", "eeprom", "--port", port};
+    QTest::newRow("get of a channel setting without --channel") << QStringList{"get", "upper_limit", "--port", port};
+    QTest::newRow("get with --channel 51") << QStringList{"get", "upper_limit", "--channel", "51", "--port", port};
+    QTest::newRow("get of a device setting with --channel") << QStringList{"get", "baud", "--channel", "1", "--port", port};
+    QTest::newRow("set without a value") << QStringList{"set", "baud", "--port", port};
+    QTest::newRow("set baud 14400") << QStringList{"set", "baud", "14400", "--port", port};
+    QTest::newRow("set upper_limit 1,5") << QStringList{"set", "upper_limit", "1,5", "--channel", "1", "--port", port};
+    QTest::newRow("set --json") << QStringList{"set", "baud", "9600", "--port", port, "--json"};
+}
+
+void TestQv27ctl::badUsage()
+{
+    QFETCH(QStringList, arguments);
+    const CtlRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == 2, said(run));
+    QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: ")) && run.err.count(QLatin1Char('\n')) == 1, said(run));
+    QCOMPARE(run.out, QString());
+}
+
+void TestQv27ctl::portThatDoesNotOpen()
+{
+    const CtlRun run = runCtl({"backup", "--port", "/dev/qv27-no-such-port"});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: cannot open port /dev/qv27-no-such-port: ")), said(run));
+    QCOMPARE(run.out, QString());
+}
+
+QTEST_GUILESS_MAIN(TestQv27ctl)
+#include "tst_qv27ctl.moc"
