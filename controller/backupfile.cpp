@@ -315,7 +315,8 @@ QByteArray backupJson(const Backup &backup, QString *problem)
     const QJsonObject root{
         {Key::format, formatName},
         {Key::version, backupFileVersion},
-        {Key::saved, backup.saved.toUTC().toString(Qt::ISODate)},
+        // Whole seconds as a rule; a file's own milliseconds are kept.
+        {Key::saved, backup.saved.toUTC().toString(backup.saved.time().msec() ? Qt::ISODateWithMs : Qt::ISODate)},
         {Key::station, backup.station},
         {Key::device, device},
         {Key::channels, *channels},

@@ -154,3 +154,61 @@ fields("picks-negative", {}, channel=-(2**31), baud=-2)
 fields("port-texts", {"localAddr": "COM3", "addrbok": "/dev/ttyUSB0", "TCnx": "COM12", "XSTIM": "9600,n,8,1",
                       "T_ch": "19200,e,7,2", "high": "115200,x,9,3", "low": "-1,n,8,1", "wucai": "99999999999,n,8,1",
                       "hightiam": "COM-1", "lowtiam": "COM1e9", "idmun": "ttyS0", "blidn": ",,,"})
+
+# fuzz_backupfile: whole backup files, as the tool writes them and as a
+# person might edit them, and some it must refuse.
+import copy
+import json
+
+BAUDS = [300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 57600, 115200]
+
+
+def backup(station=1, saved="2026-12-13T10:46:00Z", upper=50, lower=-10, delay=10, correction=0,
+           id_bytes="00 00 00 00 00 00 00 00"):
+    return {
+        "format": "qv27-backup", "version": 1, "saved": saved, "station": station,
+        "device": {"address": station, "update_time": 10, "baud": 9600, "channels": 6, "relay_mode": "auto",
+                   "resolution": 0.0625, "conversion": "simultaneous", "display": "on"},
+        "channels": [{"channel": c, "upper_limit": upper, "lower_limit": lower, "upper_delay": delay,
+                      "lower_delay": delay, "correction": correction} for c in range(1, 51)],
+        "id_table": [{"slot": n, "id": id_bytes} for n in range(51)],
+    }
+
+
+def backup_file(name, document, indent=None):
+    text = document if isinstance(document, str) else json.dumps(document, indent=indent, sort_keys=True)
+    write("fuzz_backupfile", name, text.encode("utf-8"))
+
+
+with open(os.path.join(HERE, "..", "controller", "data", "station-5.json"), "rb") as golden:
+    write("fuzz_backupfile", "station-5-as-written", golden.read())
+factory = backup()
+backup_file("factory-compact", factory)
+edges = backup(station=0, saved="2026-06-30T23:59:59.999+08:00", upper=3276.7, lower=-3276.8, delay=255,
+               correction=-12.8, id_bytes="ff 00 a5 5a 01 10 7f 80")
+edges["device"].update(baud=115200, channels=50, relay_mode="manual", resolution=0.1, conversion="time-shared",
+                       display="off", update_time=255)
+backup_file("edges", edges, indent=2)
+shuffled = copy.deepcopy(factory)
+shuffled["channels"].reverse()
+backup_file("channels-in-reverse", shuffled)
+for name, edit in [
+    ("missing-baud", lambda d: d["device"].pop("baud")),
+    ("baud-as-text", lambda d: d["device"].update(baud="9600")),
+    ("baud-not-listed", lambda d: d["device"].update(baud=14400)),
+    ("upper-limit-hundredths", lambda d: d["channels"][2].update(upper_limit=30.35)),
+    ("correction-past-range", lambda d: d["channels"][49].update(correction=12.8)),
+    ("channel-twice", lambda d: d["channels"][7].update(channel=7)),
+    ("49-channels", lambda d: d["channels"].pop()),
+    ("slot-51", lambda d: d["id_table"][50].update(slot=51)),
+    ("id-seven-bytes", lambda d: d["id_table"][3].update(id="28 FF 4C 60 91 16 03")),
+    ("eeprom-is-no-setting", lambda d: d["device"].update(eeprom=10)),
+    ("version-2", lambda d: d.update(version=2)),
+    ("another-format", lambda d: d.update(format="qv28-backup")),
+]:
+    document = copy.deepcopy(factory)
+    edit(document)
+    backup_file(name, document)
+text = json.dumps(factory, sort_keys=True)
+backup_file("cut-short", text[:len(text) // 2])
+backup_file("a-list", "[1, 2, 3]")
