@@ -7,6 +7,7 @@
 #include "report.h"
 #include "roundtrip.h"
 #include "startup.h"
+#include "wholecontroller.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,14 +34,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27-bench"));
 
-    const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("idle"), QStringLiteral("startup")};
+    const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("idle"), QStringLiteral("startup"),
+                          QStringLiteral("whole")};
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Benchmarks of the QV-27 tool. Runs roundtrip, idle and startup unless told which;\n"
+        "Benchmarks of the QV-27 tool. Runs roundtrip, idle, startup and whole unless told which;\n"
         "profile runs only our side of the round trip, for valgrind --tool=callgrind."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"),
-                                 QStringLiteral("roundtrip, idle, startup or profile."),
+                                 QStringLiteral("roundtrip, idle, startup, whole or profile."),
                                  QStringLiteral("[benchmark...]"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind; with profile, presses per button (default 1000)."),
@@ -49,6 +51,8 @@ int main(int argc, char *argv[])
          QStringLiteral("n"), QStringLiteral("200")},
         {QStringLiteral("starts"), QStringLiteral("Starts of the window and of the reference (default 10)."),
          QStringLiteral("n"), QStringLiteral("10")},
+        {QStringLiteral("backups"), QStringLiteral("Whole backups per side, taking turns (default 5)."),
+         QStringLiteral("n"), QStringLiteral("5")},
         {QStringLiteral("no-header"), QStringLiteral("Rows only, to continue a table.")},
         {QStringLiteral("button"), QStringLiteral("With profile: press this button (default Command19 and Command1)."),
          QStringLiteral("name")},
@@ -82,6 +86,8 @@ int main(int argc, char *argv[])
         ok = benchRoundTrips(requests) && ok;
     if (chosen.contains(QLatin1String("idle")))
         ok = benchIdleCpu(intOption(parser, QStringLiteral("idle-requests"), 1)) && ok;
+    if (chosen.contains(QLatin1String("whole")))
+        ok = benchWholeController(intOption(parser, QStringLiteral("backups"), 1)) && ok;
     if (chosen.contains(QLatin1String("startup")))
         ok = benchStartUp(parser.value(QStringLiteral("window")), intOption(parser, QStringLiteral("starts"), 1)) && ok;
     return ok ? 0 : 1;

@@ -32,6 +32,15 @@ bool ModbusLine::readRegister(int reg, quint16 &value)
     return m_open && modbus_read_registers(m_ctx, reg, 1, &value) == 1;
 }
 
+bool ModbusLine::readRegisters(int first, int count, QList<quint16> &values)
+{
+    quint16 block[125];
+    if (!m_open || count > 125 || modbus_read_registers(m_ctx, first, count, block) != count)
+        return false;
+    values.append(QList<quint16>(block, block + count));
+    return true;
+}
+
 bool ModbusLine::writeRegisters(int first, const QList<quint16> &values)
 {
     const int n = int(values.size());

@@ -19,6 +19,8 @@ public:
     QString errorString() const { return m_error; }
 
     bool readRegister(int reg, quint16 &value);
+    // Function 3 of `count` registers from `first`, appended to values.
+    bool readRegisters(int first, int count, QList<quint16> &values);
     bool writeRegisters(int first, const QList<quint16> &values);
 
 private:
