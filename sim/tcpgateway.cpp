@@ -25,7 +25,11 @@ QString peerText(const QTcpSocket *socket)
 
 TcpGateway::TcpGateway(QObject *parent) : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TcpGateway::acceptPending);
+    // A master that gives up on a reply often closes its connection and opens
+    // a new one at once. The close of the old can wait its turn behind the
+    // new connection, so the new one is looked at one turn of the event loop
+    // later: by then the old client has left, and the new one is not refused.
+    connect(&m_server, &QTcpServer::newConnection, this, &TcpGateway::acceptPending, Qt::QueuedConnection);
 }
 
 // The server deletes the client after this body has run; its last

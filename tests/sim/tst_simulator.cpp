@@ -116,6 +116,7 @@ private slots:
     void exchanges();
     void tcpServesOneClientAtATime();
     void tcpClientLeavesMidRequest();
+    void tcpClientReconnectsAtOnce();
 };
 
 void TestSimulator::faults_data()
@@ -443,6 +444,27 @@ void TestSimulator::tcpClientLeavesMidRequest()
     QVERIFY(next.opened);
     next.send(read);
     QTRY_COMPARE_WITH_TIMEOUT(hex(next.received), hex(sealed("01 03 02 0006")), 5000);
+}
+
+// A master that gives up closes its connection and opens the next before the
+// simulator has had a turn: the next one is no second client, and is served.
+void TestSimulator::tcpClientReconnectsAtOnce()
+{
+    Simulator sim({.tcp = true});
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    QStringList log;
+    connect(&sim, &Simulator::logLine, this, [&](const QString &line) { log << line; });
+    const QByteArray read = sealed("01 03 00 06 00 01");
+
+    auto first = std::make_unique<RawMaster>(sim);
+    QVERIFY(first->opened);
+    QTRY_COMPARE_WITH_TIMEOUT(log.filter(QStringLiteral(" connected")).size(), 1, 5000);
+    first.reset();
+    RawMaster next(sim);
+    QVERIFY(next.opened);
+    next.send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(hex(next.received), hex(sealed("01 03 02 0006")), 5000);
+    QCOMPARE(log.filter(QStringLiteral(" refused")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)
