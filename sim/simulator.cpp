@@ -45,13 +45,6 @@ quint16 blockLength(const QByteArray &request)
 
 Simulator::Simulator(const SimulatorOptions &options, QObject *parent) : QObject(parent), m_faults(options.faults)
 {
-    for (const quint8 station : options.stations)
-        m_controllers.push_back({ControllerModel(station)});
-    if (m_controllers.empty()) {
-        m_error = QStringLiteral("no station to serve");
-        return;
-    }
-
     // RTU ends a frame with 3.5 characters of silence, 11 bits each; a
     // pseudo-terminal keeps no timing, so allow for scheduling on top.
     const qint32 baud = qMax(options.baudRate, 1);
@@ -62,7 +55,11 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent) : QObject
     m_pacer = new LinePacer(options.paced && options.device.isEmpty() ? baud : 0, this);
     connect(m_pacer, &LinePacer::due, this, &Simulator::writeLine);
 
-    if (options.tcp)
+    for (const quint8 station : options.stations)
+        m_controllers.push_back({ControllerModel(station)});
+    if (m_controllers.empty())
+        m_error = QStringLiteral("no station to serve");
+    else if (options.tcp)
         openTcp(options.tcpAddress, options.tcpPort);
     else if (options.device.isEmpty())
         openPseudoTerminal();
@@ -126,7 +123,9 @@ QString Simulator::slavePath() const
 {
     if (m_tcp)
         return m_tcp->url();
-    return m_pty ? m_pty->slavePath() : m_serial->portName();
+    if (m_serial)
+        return m_serial->portName();
+    return m_pty ? m_pty->slavePath() : QString();
 }
 
 quint16 Simulator::tcpPort() const
