@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "linepacer.h"
 #include "pseudoterminal.h"
 #include "tcpgateway.h"
 

@@ -2,7 +2,6 @@
 
 #include "controllermodel.h"
 #include "faults.h"
-#include "linepacer.h"
 #include "requestframer.h"
 
 #include <QByteArray>
@@ -15,6 +14,7 @@
 
 #include <vector>
 
+class LinePacer;
 class PseudoTerminal;
 class QSerialPort;
 class TcpGateway;
