@@ -70,33 +70,45 @@ void Transaction::SendFrame(QByteArray &frame, qint16 count, qint16 waitMs, Repl
         m_replyKind = kind;
         return;
     }
-    WaitReply(submit({frame, kind, waitMs, true, count}));
+    WaitReply(enqueue({frame, kind, waitMs, true, count}));
 }
 
 void Transaction::WaitReply(quint64 id)
 {
     // The event loop runs on while the request is held and while it waits:
     // the window stays responsive, and the loop sleeps until an event comes.
-    QEventLoop loop;
-    connect(this, &Transaction::finished, &loop, [&loop, id](const ExchangeResult &result) {
-        if (result.id == id)
-            loop.quit();
-    });
     const bool pending = (m_waiting && m_inForce && m_inForce->id == id)
                          || std::any_of(m_held.cbegin(), m_held.cend(), [id](const Pending &p) { return p.id == id; });
-    if (pending)
-        loop.exec();
+    if (!pending)
+        return;
+    QEventLoop loop;
+    m_waiters.append({id, &loop});
+    loop.exec();
+    m_waiters.removeIf([&loop](const Waiter &w) { return w.loop == &loop; });
+}
+
+void Transaction::report(const ExchangeResult &result)
+{
+    for (const Waiter &waiter : std::as_const(m_waiters))
+        if (waiter.id == result.id)
+            waiter.loop->quit();
+    emit finished(result);
 }
 
 quint64 Transaction::submit(Exchange exchange)
 {
+    sealFrame(exchange.frame);
+    return enqueue(std::move(exchange));
+}
+
+quint64 Transaction::enqueue(Exchange exchange)
+{
     Pending pending{m_nextId++, std::move(exchange), 0};
-    sealFrame(pending.exchange.frame);
     if (!m_port.portOpen()) {
         ExchangeResult result;
         result.id = pending.id;
         result.request = pending.exchange.frame;
-        QTimer::singleShot(0, this, [this, result] { emit finished(result); });
+        QTimer::singleShot(0, this, [this, result] { report(result); });
         return pending.id;
     }
     m_held.append(std::move(pending));
@@ -123,7 +135,7 @@ void Transaction::start(const Pending &pending)
     dropped.id = pending.id;
     dropped.request = pending.exchange.frame;
     if (!m_port.portOpen()) {
-        emit finished(dropped);
+        report(dropped);
         return;
     }
 
@@ -140,7 +152,7 @@ void Transaction::start(const Pending &pending)
     // Nothing went out, so there is nothing to log and no reply to wait for.
     const QByteArray &frame = pending.exchange.frame;
     if (!m_port.output(frame)) {
-        emit finished(dropped);
+        report(dropped);
         return;
     }
     m_waiting = true;
@@ -187,7 +199,7 @@ void Transaction::finish(ExchangeResult::Status status, const QByteArray &reply)
         m_unanswered.clear();
     const ExchangeResult result = resultOf(*m_inForce, status, reply);
     scheduleNext();
-    emit finished(result);
+    report(result);
 }
 
 void Transaction::scheduleNext()
@@ -206,7 +218,7 @@ void Transaction::abandon()
         ExchangeResult result;
         result.id = pending.id;
         result.request = pending.exchange.frame;
-        emit finished(result);
+        report(result);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+class QEventLoop;
+
 #include <optional>
 
 class Transport;
@@ -115,7 +117,15 @@ private:
         bool heard = false;
     };
 
+    struct Waiter
+    {
+        quint64 id;
+        QEventLoop *loop;
+    };
+
+    quint64 enqueue(Exchange exchange);
     void WaitReply(quint64 id);
+    void report(const ExchangeResult &result);
     void startNext();
     void start(const Pending &pending);
     void deadlinePassed();
@@ -148,6 +158,9 @@ private:
     // 0x00 bytes after it make it pass the check again.
     std::optional<ReplyKind> m_acceptedKind;
     QList<Pending> m_held;
+    // The presses whose SendFrame is running the event loop until its own
+    // request has finished; nested when a press comes during another's wait.
+    QList<Waiter> m_waiters;
     QTimer m_deadline;
     // The silence a held request leaves after the reply before it.
     QTimer m_turnaround;

@@ -104,6 +104,15 @@ ControllerModel::ControllerModel(quint8 station) : m_values(idTableLast + 1, 0)
     m_values[1] = station;
 }
 
+QByteArray ControllerModel::refusal(const QByteArray &request, Exception code)
+{
+    QByteArray reply(1, request[0]);
+    reply += exception(quint8(request[1]), code);
+    reply += QByteArray(2, '\0');
+    sealFrame(reply);
+    return reply;
+}
+
 quint8 ControllerModel::station() const
 {
     return quint8(m_values[1]);

@@ -28,6 +28,10 @@ public:
     // frame (a slave cannot know whose it was) nor for another station's.
     std::optional<QByteArray> handle(const QByteArray &request);
 
+    // The exception reply to `request` (a whole frame) with `code`: its
+    // station byte, its function with the top bit set, the code, the CRC.
+    static QByteArray refusal(const QByteArray &request, Exception code);
+
     // The station the controller answers besides 0; register 1 holds it, so
     // after a write to register 1 the controller answers at its new address.
     quint8 station() const;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // Ways the simulated controller can misbehave on purpose, as a real line
 // does now and then: each one shows how the tool copes with it. They apply
 // to every reply; a default-constructed Faults is a well-behaved controller.
@@ -21,4 +23,11 @@ struct Faults
     QByteArray strayBytes;
     // 0x00 bytes after the reply, as a line that idles low leaves behind.
     int trailingZeros = 0;
+    // A read (function 3) or block write (16) of more than this many
+    // registers is refused with exception 03, illegal data value, as by a
+    // controller with a small receive buffer; 0 for no limit.
+    int maxBlock = 0;
+    // Each controller answers this many requests and then falls silent, as
+    // one that stops answering in the middle of a restore.
+    std::optional<int> silentAfter;
 };

@@ -1,11 +1,16 @@
 #include "simulator.h"
 
+#include "linepacer.h"
 #include "pseudoterminal.h"
+#include "tcpgateway.h"
 
 #include <QSerialPort>
+#include <QStringList>
 #include <QTime>
 
 namespace {
+
+constexpr qint64 nsecsPerMSec = 1'000'000;
 
 QString hexText(const QByteArray &bytes)
 {
@@ -27,10 +32,19 @@ QString exceptionNote(const QByteArray &reply)
     return {};
 }
 
+// The registers a read (3) or block write (16) asks for, from the count both
+// carry in bytes 4 and 5; 0 for any other request.
+quint16 blockLength(const QByteArray &request)
+{
+    const quint8 function = quint8(request[1]);
+    if ((function != 3 && function != 16) || request.size() < 8)
+        return 0;
+    return quint16(quint8(request[4]) << 8 | quint8(request[5]));
+}
+
 } // namespace
 
-Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
-    : QObject(parent), m_model(options.station), m_faults(options.faults)
+Simulator::Simulator(const SimulatorOptions &options, QObject *parent) : QObject(parent), m_faults(options.faults)
 {
     // RTU ends a frame with 3.5 characters of silence, 11 bits each; a
     // pseudo-terminal keeps no timing, so allow for scheduling on top.
@@ -39,16 +53,35 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
     m_quiet.setInterval(int(20 + (3.5 * 11 * 1000) / baud));
     connect(&m_quiet, &QTimer::timeout, this, &Simulator::lineQuiet);
 
-    if (options.device.isEmpty()) {
-        m_pty = new PseudoTerminal(this);
-        if (!m_pty->isValid())
-            m_error = m_pty->errorString();
-        connect(m_pty, &PseudoTerminal::received, this, &Simulator::readLine);
-        return;
-    }
+    m_pacer = new LinePacer(options.paced && options.device.isEmpty() ? baud : 0, this);
+    connect(m_pacer, &LinePacer::due, this, &Simulator::writeLine);
 
-    m_serial = new QSerialPort(options.device, this);
-    m_serial->setBaudRate(baud);
+    for (const quint8 station : options.stations)
+        m_controllers.push_back({ControllerModel(station)});
+    if (m_controllers.empty())
+        m_error = QStringLiteral("no station to serve");
+    else if (options.tcp)
+        openTcp(options.tcpAddress, options.tcpPort);
+    else if (options.device.isEmpty())
+        openPseudoTerminal();
+    else
+        openDevice(options.device, baud);
+}
+
+Simulator::~Simulator() = default;
+
+void Simulator::openPseudoTerminal()
+{
+    m_pty = new PseudoTerminal(this);
+    if (!m_pty->isValid())
+        m_error = m_pty->errorString();
+    connect(m_pty, &PseudoTerminal::received, this, &Simulator::readLine);
+}
+
+void Simulator::openDevice(const QString &device, qint32 baudRate)
+{
+    m_serial = new QSerialPort(device, this);
+    m_serial->setBaudRate(baudRate);
     m_serial->setDataBits(QSerialPort::Data8);
     m_serial->setParity(QSerialPort::NoParity);
     m_serial->setStopBits(QSerialPort::OneStop);
@@ -66,18 +99,80 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
     });
 }
 
-Simulator::~Simulator() = default;
+void Simulator::openTcp(const QHostAddress &address, quint16 port)
+{
+    m_tcp = new TcpGateway(this);
+    if (!m_tcp->listen(address, port)) {
+        m_error = m_tcp->errorString();
+        return;
+    }
+    connect(m_tcp, &TcpGateway::received, this, &Simulator::readLine);
+    connect(m_tcp, &TcpGateway::clientConnected, this, [this](const QString &peer) {
+        restartLine();
+        log(QStringLiteral("client %1 connected").arg(peer));
+    });
+    connect(m_tcp, &TcpGateway::clientLeft, this, [this](const QString &peer) {
+        restartLine();
+        log(QStringLiteral("client %1 left").arg(peer));
+    });
+    connect(m_tcp, &TcpGateway::clientRefused, this, [this](const QString &peer) {
+        log(QStringLiteral("client %1 refused").arg(peer), {}, QStringLiteral("one client at a time"));
+    });
+}
 
 QString Simulator::slavePath() const
 {
-    return m_pty ? m_pty->slavePath() : m_serial->portName();
+    if (m_tcp)
+        return m_tcp->url();
+    if (m_serial)
+        return m_serial->portName();
+    return m_pty ? m_pty->slavePath() : QString();
+}
+
+quint16 Simulator::tcpPort() const
+{
+    return m_tcp ? m_tcp->port() : 0;
+}
+
+void Simulator::setFaults(const Faults &faults)
+{
+    m_faults = faults;
+    for (Controller &controller : m_controllers)
+        controller.replies = 0;
+}
+
+// A new client starts on a line of its own: nothing of the last one's
+// requests or replies carries over.
+void Simulator::restartLine()
+{
+    m_framer = RequestFramer();
+    m_quiet.stop();
+    m_pacer->clear();
+}
+
+Simulator::Controller *Simulator::addressed(quint8 station)
+{
+    if (station == 0)
+        return &m_controllers.front();
+    // Two controllers at one address (one moved onto another's): the first
+    // answers, where a real bus would carry a collision.
+    for (Controller &controller : m_controllers)
+        if (controller.model.station() == station)
+            return &controller;
+    return nullptr;
 }
 
 void Simulator::readLine()
 {
-    const QByteArray bytes = m_pty ? m_pty->readAll() : m_serial->readAll();
+    QByteArray bytes;
+    if (m_tcp)
+        bytes = m_tcp->readAll();
+    else
+        bytes = m_pty ? m_pty->readAll() : m_serial->readAll();
     if (bytes.isEmpty())
         return;
+    if (m_framer.isEmpty())
+        m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
     take(m_framer.append(bytes));
     if (m_framer.isEmpty())
         m_quiet.stop();
@@ -94,28 +189,46 @@ void Simulator::take(const QList<RequestFramer::Chunk> &chunks)
 {
     for (const RequestFramer::Chunk &chunk : chunks) {
         if (chunk.isFrame)
-            answer(chunk.bytes);
+            answer(chunk.bytes, m_heard);
         else
             log(QStringLiteral("noise  "), chunk.bytes, QStringLiteral("dropped"));
+        // What follows in this read began to arrive only now.
+        m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
     }
 }
 
-void Simulator::answer(const QByteArray &request)
+void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
 {
     log(QStringLiteral("request"), request);
-    const std::optional<QByteArray> reply = m_model.handle(request);
-    if (!reply || m_faults.silent) {
-        log(QStringLiteral("no reply"), {},
-            reply ? QStringLiteral("silent") : QStringLiteral("station %1 is not ours").arg(quint8(request[0])));
+    const auto noReply = [&](const QString &why) {
+        log(QStringLiteral("no reply"), {}, why);
         emit exchanged(request, {});
-        return;
-    }
+    };
+
+    Controller *controller = addressed(quint8(request[0]));
+    if (!controller)
+        return noReply(QStringLiteral("station %1 is not ours").arg(quint8(request[0])));
+    const QString station = QStringLiteral("station %1").arg(controller->model.station());
+    if (m_faults.silent)
+        return noReply(station + QStringLiteral(", silent"));
+    if (m_faults.silentAfter && controller->replies >= *m_faults.silentAfter)
+        return noReply(station + QStringLiteral(", silent after %1 replies").arg(*m_faults.silentAfter));
+
+    const bool overBlock = m_faults.maxBlock > 0 && blockLength(request) > m_faults.maxBlock;
+    const std::optional<QByteArray> reply =
+        overBlock ? ControllerModel::refusal(request, ControllerModel::Exception::IllegalDataValue)
+                  : controller->model.handle(request);
+    if (!reply)
+        return noReply(station + QStringLiteral(", not a request"));
+    ++controller->replies;
 
     QByteArray frame = *reply;
-    QStringList notes;
+    QStringList notes{station};
     const QString exception = exceptionNote(frame);
     if (!exception.isEmpty())
         notes << exception;
+    if (overBlock)
+        notes << QStringLiteral("more than %1 registers").arg(m_faults.maxBlock);
     if (m_faults.badCrc) {
         frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0xFF);
         notes << QStringLiteral("bad CRC");
@@ -126,39 +239,35 @@ void Simulator::answer(const QByteArray &request)
         notes << QStringLiteral("%1 trailing 00").arg(m_faults.trailingZeros);
     if (m_faults.delayMs > 0)
         notes << QStringLiteral("%1 ms late").arg(m_faults.delayMs);
+    const QString note = notes.join(QStringLiteral(", "));
     const QByteArray sent = m_faults.strayBytes + frame + QByteArray(qMax(m_faults.trailingZeros, 0), '\0');
+
+    // On a paced line the reply starts once the request would have arrived
+    // whole: its own time on the wire after its first byte was heard.
+    const QDeadlineTimer start = QDeadlineTimer::addNSecs(heard, m_pacer->wireNSecs(request.size()));
 
     // Pieces as even as the length allows, the longer ones last.
     const int pieces = int(qBound(qsizetype(1), qsizetype(m_faults.pieces), sent.size()));
     for (int i = 0; i < pieces; ++i) {
         const qsizetype from = sent.size() * i / pieces;
         const qsizetype to = sent.size() * (i + 1) / pieces;
-        const int at = qMax(m_faults.delayMs, 0) + i * qMax(m_faults.pieceGapMs, 0);
-        const QString note = notes.join(QStringLiteral(", "));
-        if (at == 0)
-            sendPiece(request, sent, from, to, i + 1, pieces, note);
-        else
-            QTimer::singleShot(at, Qt::PreciseTimer, this,
-                               [=, this] { sendPiece(request, sent, from, to, i + 1, pieces, note); });
+        const qint64 at = qMax(m_faults.delayMs, 0) + qint64(i) * qMax(m_faults.pieceGapMs, 0);
+        const QByteArray bytes = sent.mid(from, to - from);
+        m_pacer->send(bytes, QDeadlineTimer::addNSecs(start, at * nsecsPerMSec), [=, this] {
+            const QString pieceNote =
+                pieces > 1 ? QStringLiteral("piece %1 of %2, ").arg(i + 1).arg(pieces) + note : note;
+            log(QStringLiteral("reply  "), bytes, pieceNote);
+            if (i + 1 == pieces)
+                emit exchanged(request, sent);
+        });
     }
-}
-
-void Simulator::sendPiece(const QByteArray &request, const QByteArray &sent, qsizetype from, qsizetype to, int piece,
-                          int pieces, const QString &note)
-{
-    const QByteArray bytes = sent.mid(from, to - from);
-    writeLine(bytes);
-    QString pieceNote = note;
-    if (pieces > 1)
-        pieceNote = QStringLiteral("piece %1 of %2").arg(piece).arg(pieces) + (note.isEmpty() ? QString() : ", " + note);
-    log(QStringLiteral("reply  "), bytes, pieceNote);
-    if (piece == pieces)
-        emit exchanged(request, sent);
 }
 
 void Simulator::writeLine(const QByteArray &bytes)
 {
-    if (m_pty)
+    if (m_tcp)
+        m_tcp->write(bytes);
+    else if (m_pty)
         m_pty->write(bytes);
     else if (m_serial->isOpen())
         m_serial->write(bytes);

@@ -5,25 +5,44 @@
 #include "requestframer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <vector>
+
+class LinePacer;
 class PseudoTerminal;
 class QSerialPort;
+class TcpGateway;
 
 struct SimulatorOptions
 {
-    quint8 station = 1;
+    // One controller per station address, each with registers of its own.
+    // A request to station 0 is answered by the first controller only: on a
+    // real bus every controller would answer it and the replies would collide.
+    QList<quint8> stations{1};
     Faults faults;
     // Serve on this serial device instead of a fresh pseudo-terminal.
     QString device;
-    // The device's line speed; on a pseudo-terminal it only sets the pause
-    // that ends a frame.
+    // The line's speed. It sets the pause that ends a frame, and when paced
+    // the pace of replies.
     qint32 baudRate = 9600;
+    // On a pseudo-terminal or TCP, which keep no time, let replies out as a
+    // line at baudRate would: starting once the request would have arrived
+    // whole, one byte every 10 bits. A serial device keeps its own pace.
+    bool paced = false;
+    // Serve over TCP on this address instead of a pseudo-terminal, RTU frames
+    // unchanged in the stream. Port 0 picks a free port (see tcpPort()).
+    bool tcp = false;
+    QHostAddress tcpAddress{QHostAddress::LocalHost};
+    quint16 tcpPort = 0;
 };
 
-// A QV-27 controller on the far end of a serial line, served on the event
+// QV-27 controllers on the far end of a serial line, served on the event
 // loop of the thread that creates it. The tool opens slavePath():
 //
 //     Simulator sim;
@@ -38,35 +57,56 @@ public:
 
     bool isValid() const { return m_error.isEmpty(); }
     QString errorString() const { return m_error; }
-    // The port the tool opens: the pseudo-terminal's slave side, or the device.
+    // The port the tool opens: the pseudo-terminal's slave side, the device,
+    // or for TCP tcp://ADDRESS:PORT.
     QString slavePath() const;
+    // The TCP port served; 0 when not serving TCP.
+    quint16 tcpPort() const;
 
-    ControllerModel &model() { return m_model; }
+    // The controllers in the order of SimulatorOptions::stations.
+    qsizetype modelCount() const { return qsizetype(m_controllers.size()); }
+    ControllerModel &model(qsizetype index = 0) { return m_controllers.at(size_t(index)).model; }
+
     const Faults &faults() const { return m_faults; }
-    void setFaults(const Faults &faults) { m_faults = faults; }
+    // Also starts the count of Faults::silentAfter afresh.
+    void setFaults(const Faults &faults);
 
 signals:
-    // One line per request, reply or dropped noise, with a timestamp.
+    // One line per request, reply, dropped noise or TCP client, with a timestamp.
     void logLine(const QString &line);
     // A request has been dealt with: `sent` is every byte put on the line for
     // it, faults included, once the last of them is out (empty for none).
     void exchanged(const QByteArray &request, const QByteArray &sent);
 
 private:
+    struct Controller
+    {
+        ControllerModel model;
+        int replies = 0;
+    };
+
+    Controller *addressed(quint8 station);
+    void openPseudoTerminal();
+    void openDevice(const QString &device, qint32 baudRate);
+    void openTcp(const QHostAddress &address, quint16 port);
+    void restartLine();
     void readLine();
     void lineQuiet();
     void take(const QList<RequestFramer::Chunk> &chunks);
-    void answer(const QByteArray &request);
-    void sendPiece(const QByteArray &request, const QByteArray &sent, qsizetype from, qsizetype to, int piece,
-                   int pieces, const QString &note);
+    void answer(const QByteArray &request, QDeadlineTimer heard);
     void writeLine(const QByteArray &bytes);
     void log(const QString &what, const QByteArray &bytes = {}, const QString &note = {});
 
-    ControllerModel m_model;
+    std::vector<Controller> m_controllers;
     Faults m_faults;
     RequestFramer m_framer;
+    // When the first byte the framer holds was read: where a real line would
+    // have started carrying the request.
+    QDeadlineTimer m_heard;
+    LinePacer *m_pacer = nullptr;
     PseudoTerminal *m_pty = nullptr;
     QSerialPort *m_serial = nullptr;
+    TcpGateway *m_tcp = nullptr;
     QTimer m_quiet;
     QString m_error;
 };

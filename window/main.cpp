@@ -1,3 +1,4 @@
+#include "exchangelog.h"
 #include "mainwindow.h"
 #include "simulator.h"
 
@@ -30,7 +31,10 @@ int main(int argc, char *argv[])
     // For the start-up benchmark: end once the window has been painted.
     QCommandLineOption quitAfterShowOption(QStringLiteral("quit-after-show"));
     quitAfterShowOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption noLogOption(
+        QStringLiteral("no-log"), QStringLiteral("Keep no record of the exchanges (see the README for where it is kept)."));
     parser.addOption(simulatorOption);
+    parser.addOption(noLogOption);
     parser.addOption(tabOption);
     parser.addOption(quitAfterShowOption);
     parser.process(app);
@@ -38,7 +42,13 @@ int main(int argc, char *argv[])
     // The simulated controller answers on a pseudo-terminal, on this same
     // event loop; it outlives the window, which may hold the line open.
     std::unique_ptr<Simulator> simulator;
+    std::unique_ptr<ExchangeLog> log;
     Form1 form;
+    if (!parser.isSet(noLogOption)) {
+        log = std::make_unique<ExchangeLog>(QStringLiteral("qv27"));
+        log->removeOldFiles();
+        form.setExchangeLog(log.get());
+    }
     if (parser.isSet(simulatorOption)) {
         simulator = std::make_unique<Simulator>();
         if (!simulator->isValid()) {

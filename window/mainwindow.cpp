@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "channelcount.h"
+#include "exchangelog.h"
 #include "fonts.h"
 #include "formlayout.h"
 #include "networkaddress.h"
@@ -83,9 +84,17 @@ void Form1::setMessageSink(MessageSink sink)
     m_messageSink = std::move(sink);
 }
 
+void Form1::setExchangeLog(ExchangeLog *log)
+{
+    m_log = log;
+    log->attach(m_transaction);
+    connect(log, &ExchangeLog::unavailable, this, &Form1::showMessage);
+}
+
 void Form1::openPort()
 {
-    m_connection.open(m_portList->currentText(), m_baudList->currentText());
+    if (m_connection.open(m_portList->currentText(), m_baudList->currentText()) && m_log)
+        m_log->setPortText(m_portList->currentText().trimmed());
 }
 
 void Form1::closePort()

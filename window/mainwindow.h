@@ -11,6 +11,7 @@
 #include <memory>
 
 class Catalogue;
+class ExchangeLog;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +32,8 @@ public:
     void setPortText(const QString &text);
     // Where message boxes go instead of the screen.
     void setMessageSink(MessageSink sink);
+    // Puts every exchange on record in this log (the window does not own it).
+    void setExchangeLog(ExchangeLog *log);
 
 protected:
     // Requests held for the line die with the window.
@@ -53,6 +56,7 @@ private:
     PortConnection m_connection{m_port, m_transaction};
     WidgetFields m_fields;
     std::unique_ptr<Catalogue> m_catalogue;
+    ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;
     QComboBox *m_baudList = nullptr;

@@ -1,8 +1,8 @@
 // qv27-sim checked by a master we did not write: libmodbus's RTU client.
 
 #include "frames.h"
+#include "simprocess.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -26,42 +26,6 @@ Op write(int station, int reg, QList<quint16> values)
 {
     return {values.size() == 1 ? Op::Write : Op::WriteMany, station, reg, values};
 }
-
-// qv27-sim in a child process, stopped the way a terminal stops it.
-class SimProcess
-{
-public:
-    explicit SimProcess(const QStringList &args)
-    {
-        m_process.start(QStringLiteral(QV27_SIM_PROGRAM), args);
-        static const QRegularExpression served(QStringLiteral(" on (\\S+) "));
-        while (!m_output.contains('\n') && m_process.waitForReadyRead(5000))
-            m_output += m_process.readAllStandardOutput();
-        m_path = served.match(QString::fromLocal8Bit(m_output)).captured(1);
-    }
-    ~SimProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString path() const { return m_path; }
-
-    // Sends the signal; true when the program then ended by itself with 0.
-    bool stop(int signal)
-    {
-        ::kill(pid_t(m_process.processId()), signal);
-        const bool ended = m_process.waitForFinished(5000);
-        m_output += m_process.readAllStandardOutput();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QString output() const { return QString::fromLocal8Bit(m_output); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-    QString m_path;
-};
 
 class Client
 {
@@ -166,6 +130,29 @@ void TestLibmodbusMaster::requests_data()
     QTest::newRow("--zeros 3") << QStringList{"--zeros", "3"} << QList{read(1, 2, 1)} << 0 << QList<quint16>{10};
     QTest::newRow("--bad-crc") << QStringList{"--bad-crc"} << QList{read(1, 2, 1)} << int(EMBBADCRC) << none;
     QTest::newRow("--silent") << QStringList{"--silent"} << QList{read(1, 2, 1)} << ETIMEDOUT << none;
+
+    const QStringList stations{"--station", "1,4,7-12"};
+    QTest::newRow("--station 1,4,7-12: read 1 at 9") << stations << QList{read(9, 1, 1)} << 0 << QList<quint16>{9};
+    QTest::newRow("--station 1,4,7-12: 4 keeps its own registers")
+        << stations << QList{write(4, 6, {20}), read(12, 6, 1)} << 0 << QList<quint16>{6};
+    QTest::newRow("--station 1,4,7-12: 2 is silent") << stations << QList{read(2, 1, 1)} << ETIMEDOUT << none;
+
+    const QStringList maxBlock{"--max-block", "10"};
+    QTest::newRow("--max-block 10: read 10") << maxBlock << QList{read(1, 101, 10)} << 0 << repeatedValue(500, 10);
+    QTest::newRow("--max-block 10: read 11") << maxBlock << QList{read(1, 101, 11)} << int(EMBXILVAL) << none;
+    QTest::newRow("--max-block 10: write 11")
+        << maxBlock << QList{write(1, 301, repeatedValue(20, 11))} << int(EMBXILVAL) << none;
+    QTest::newRow("--max-block 10: write 1 by function 16, read it")
+        << maxBlock << QList{write(1, 301, {20}), Op{Op::WriteMany, 1, 302, {21}}, read(1, 301, 2)} << 0
+        << QList<quint16>{20, 21};
+
+    QTest::newRow("--silent-after 2") << QStringList{"--silent-after", "2"}
+                                      << QList{read(1, 2, 1), read(1, 6, 1), read(1, 2, 1)} << ETIMEDOUT << none;
+
+    QTest::newRow("--baud 9600: 125 registers, paced")
+        << QStringList{"--baud", "9600"} << QList{read(1, 1000, 125)} << 0 << QList<quint16>(125, 0);
+    QTest::newRow("--baud 1200 --split 3, paced")
+        << QStringList{"--baud", "1200", "--split", "3"} << QList{read(1, 2, 1)} << 0 << QList<quint16>{10};
 }
 
 void TestLibmodbusMaster::requests()
@@ -205,9 +192,9 @@ void TestLibmodbusMaster::logsEachExchangeAndStopsOnCtrlC()
     const QString stamp = QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ");
     const QStringList expected{
         "request " + hex(sealed("01 03 00 06 00 01")),
-        "reply   " + hex(sealed("01 03 02 00 06")),
+        "reply   " + hex(sealed("01 03 02 00 06")) + "  (station 1)",
         "request " + hex(sealed("01 03 00 09 00 01")),
-        "reply   " + hex(sealed("01 83 02")) + "  (exception 02, illegal data address)",
+        "reply   " + hex(sealed("01 83 02")) + "  (station 1, exception 02, illegal data address)",
     };
     QStringList lines = sim.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.size() == expected.size() + 2, qPrintable(sim.output()));

@@ -4,8 +4,14 @@
 #include "socatpair.h"
 #include "transaction.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSerialPort>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -32,7 +38,67 @@ QByteArray badCrc(QByteArray frame)
     return frame;
 }
 
+// A master with no link of ours in between: a plain serial port on the
+// simulator's pseudo-terminal, or a TCP client of its gateway. It notes when
+// each byte it reads came in.
+class RawMaster
+{
+public:
+    explicit RawMaster(const Simulator &sim)
+    {
+        if (sim.tcpPort() != 0) {
+            auto *socket = new QTcpSocket;
+            socket->connectToHost(QHostAddress::LocalHost, sim.tcpPort());
+            m_device.reset(socket);
+            opened = socket->waitForConnected(5000);
+        } else {
+            auto *port = new QSerialPort(sim.slavePath());
+            m_device.reset(port);
+            opened = port->open(QIODevice::ReadWrite);
+        }
+        QObject::connect(m_device.get(), &QIODevice::readyRead, [this] {
+            const QByteArray bytes = m_device->readAll();
+            const qint64 now = m_clock.nsecsElapsed();
+            received += bytes;
+            arrivals.append(QList<qint64>(bytes.size(), now));
+        });
+        m_clock.start();
+    }
+
+    // Sends `bytes`; arrivals count from just before.
+    void send(const QByteArray &bytes)
+    {
+        m_clock.restart();
+        m_device->write(bytes);
+    }
+
+    bool opened = false;
+    QByteArray received;
+    // Nanoseconds from the last send() until each byte of `received` was read.
+    QList<qint64> arrivals;
+
+private:
+    std::unique_ptr<QIODevice> m_device;
+    QElapsedTimer m_clock;
+};
+
+// A request and what the simulator must put on the line for it (nothing for
+// silence), and which station's controller answers.
+struct Step
+{
+    QByteArray request;
+    QByteArray reply;
+    int answeredBy = 0;
+};
+
+Step step(const char *request, const char *reply = "", int answeredBy = 0)
+{
+    return {sealed(request), *reply ? sealed(reply) : QByteArray(), answeredBy};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
 
 class TestSimulator : public QObject
 {
@@ -44,6 +110,13 @@ private slots:
     void framing_data();
     void framing();
     void servesASerialDevice();
+    void pacedReplies_data();
+    void pacedReplies();
+    void exchanges_data();
+    void exchanges();
+    void tcpServesOneClientAtATime();
+    void tcpClientLeavesMidRequest();
+    void tcpClientReconnectsAtOnce();
 };
 
 void TestSimulator::faults_data()
@@ -158,6 +231,240 @@ void TestSimulator::servesASerialDevice()
     master.tx.SendFrame(frame, qint16(frame.size()), 100);
     QTRY_VERIFY_WITH_TIMEOUT(master.tx.replyDone(), 5000);
     QCOMPARE(hex(master.tx.rxBuffer()), hex(sealed("01 03 02 0006")));
+}
+
+void TestSimulator::pacedReplies_data()
+{
+    QTest::addColumn<SimulatorOptions>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+
+    const auto paced = [](qint32 baud, Faults faults = {}, bool tcp = false) {
+        return SimulatorOptions{.faults = faults, .baudRate = baud, .paced = true, .tcp = tcp};
+    };
+    const QByteArray read = sealed("01 03 00 06 00 01");
+    const QByteArray readReply = sealed("01 03 02 0006");
+    const QByteArray readMost = sealed("01 03 03 E8 00 7D");
+    const QByteArray mostReply = sealed("01 03 FA" + repeated("0000", 125));
+    const QByteArray allSet = sealed("00 10 00 65 00 32 64" + repeated("FFDD", 50));
+
+    QTest::newRow("1200 baud: 7 bytes after 8") << paced(1200) << read << readReply;
+    QTest::newRow("9600 baud: 255 bytes after 8") << paced(9600) << readMost << mostReply;
+    QTest::newRow("115200 baud: 255 bytes, many a millisecond") << paced(115200) << readMost << mostReply;
+    QTest::newRow("9600 baud: 8 bytes after 109") << paced(9600) << allSet << sealed("00 10 00 65 00 32");
+    QTest::newRow("1200 baud, 100 ms late, in 3 pieces")
+        << paced(1200, {.delayMs = 100, .pieces = 3, .pieceGapMs = 5}) << read << readReply;
+    QTest::newRow("1200 baud over TCP") << paced(1200, {}, true) << read << readReply;
+}
+
+// Lower bounds only: byte k of the reply (from 1) cannot be in before the
+// request's n bytes and k reply bytes have crossed the line, 10 bits each,
+// plus the reply's delay.
+void TestSimulator::pacedReplies()
+{
+    QFETCH(SimulatorOptions, options);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+
+    Simulator sim(options);
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    RawMaster master(sim);
+    QVERIFY(master.opened);
+
+    master.send(request);
+    QTRY_VERIFY_WITH_TIMEOUT(master.received.size() >= reply.size(), 10000);
+    QCOMPARE(hex(master.received), hex(reply));
+    const qint64 byteNSecs = 10 * 1'000'000'000LL / options.baudRate;
+    const qint64 delayNSecs = options.faults.delayMs * 1'000'000LL;
+    for (qsizetype k = 1; k <= reply.size(); ++k) {
+        const qint64 earliest = (request.size() + k) * byteNSecs + delayNSecs;
+        QVERIFY2(master.arrivals[k - 1] >= earliest,
+                 qPrintable(QStringLiteral("byte %1 in after %2 us, before %3 us")
+                                .arg(k)
+                                .arg(master.arrivals[k - 1] / 1000)
+                                .arg(earliest / 1000)));
+    }
+}
+
+void TestSimulator::exchanges_data()
+{
+    QTest::addColumn<SimulatorOptions>("options");
+    QTest::addColumn<QList<Step>>("steps");
+
+    const SimulatorOptions three{.stations = {1, 4, 7}};
+    QTest::newRow("1,4,7: each answers at its own address")
+        << three
+        << QList{step("04 03 00 01 00 01", "04 03 02 0004", 4), step("07 03 00 01 00 01", "07 03 02 0007", 7),
+                 step("01 03 00 01 00 01", "01 03 02 0001", 1)};
+    QTest::newRow("1,4,7: each has its own registers")
+        << three
+        << QList{step("04 06 00 06 00 0C", "04 06 00 06 00 0C", 4), step("04 03 00 06 00 01", "04 03 02 000C", 4),
+                 step("07 03 00 06 00 01", "07 03 02 0006", 7), step("01 03 00 06 00 01", "01 03 02 0006", 1)};
+    QTest::newRow("1,4,7: station 0 is the first's alone")
+        << three
+        << QList{step("00 06 00 06 00 09", "00 06 00 06 00 09", 1), step("01 03 00 06 00 01", "01 03 02 0009", 1),
+                 step("04 03 00 06 00 01", "04 03 02 0006", 4)};
+    QTest::newRow("1,4,7: station 2 is nobody's") << three << QList{step("02 03 00 01 00 01")};
+    QTest::newRow("1,4,7: 4 moves to 9")
+        << three
+        << QList{step("04 06 00 01 00 09", "04 06 00 01 00 09", 4), step("09 03 00 01 00 01", "09 03 02 0009", 9),
+                 step("04 03 00 01 00 01")};
+    QTest::newRow("1,4: 4 moves onto 1, the first listed answers")
+        << SimulatorOptions{.stations = {1, 4}}
+        << QList{step("04 06 00 06 00 20", "04 06 00 06 00 20", 4), step("04 06 00 01 00 01", "04 06 00 01 00 01", 4),
+                 step("01 03 00 06 00 01", "01 03 02 0006", 1)};
+
+    const SimulatorOptions maxBlock10{.faults = {.maxBlock = 10}};
+    QTest::newRow("max block 10: reads")
+        << maxBlock10
+        << QList{step("01 03 00 65 00 0B", "01 83 03", 1), step("01 03 00 65 00 0A", "01 03 14" + repeated("01F4", 10), 1),
+                 step("01 03 00 65 00 01", "01 03 02 01F4", 1)};
+    QTest::newRow("max block 10: block writes refused and not stored")
+        << maxBlock10
+        << QList{step("01 10 00 65 00 0B 16" + repeated("0005", 11), "01 90 03", 1),
+                 step("01 03 00 65 00 01", "01 03 02 01F4", 1),
+                 step("01 10 00 65 00 0A 14" + repeated("0005", 10), "01 10 00 65 00 0A", 1),
+                 step("01 10 00 6F 00 01 02 0007", "01 10 00 6F 00 01", 1),
+                 step("01 06 00 70 00 08", "01 06 00 70 00 08", 1),
+                 step("01 03 00 6E 00 03", "01 03 06 0005 0007 0008", 1)};
+    QTest::newRow("max block 1: a register missing from the map is still 02")
+        << SimulatorOptions{.faults = {.maxBlock = 1}}
+        << QList{step("01 03 00 04 00 01", "01 83 02", 1), step("01 03 00 03 00 02", "01 83 03", 1)};
+    QTest::newRow("max block 50 at 1,4: station 0 too")
+        << SimulatorOptions{.stations = {1, 4}, .faults = {.maxBlock = 50}}
+        << QList{step("00 10 00 65 00 32 64" + repeated("FFDD", 50), "00 10 00 65 00 32", 1),
+                 step("04 03 00 65 00 33", "04 83 03", 4)};
+
+    QTest::newRow("silent after 2, exceptions counted")
+        << SimulatorOptions{.faults = {.silentAfter = 2}}
+        << QList{step("01 03 00 04 00 01", "01 83 02", 1), step("01 03 00 06 00 01", "01 03 02 0006", 1),
+                 step("01 03 00 06 00 01")};
+    QTest::newRow("silent after 1 at 1,4: each controller its own count")
+        << SimulatorOptions{.stations = {1, 4}, .faults = {.silentAfter = 1}}
+        << QList{step("02 03 00 01 00 01"), step("01 03 00 01 00 01", "01 03 02 0001", 1),
+                 step("00 03 00 01 00 01"), step("04 03 00 01 00 01", "04 03 02 0004", 4),
+                 step("04 03 00 01 00 01")};
+    QTest::newRow("silent after 0") << SimulatorOptions{.faults = {.silentAfter = 0}}
+                                    << QList{step("01 03 00 06 00 01")};
+
+    QTest::newRow("TCP, 1,4: late, in 3 pieces, one 00 after")
+        << SimulatorOptions{.stations = {1, 4}, .faults = {.delayMs = 50, .pieces = 3, .trailingZeros = 1}, .tcp = true}
+        << QList{Step{sealed("04 03 00 01 00 01"), sealed("04 03 02 0004") + QByteArray(1, '\0'), 4}};
+    QTest::newRow("TCP, max block 8, silent after 1")
+        << SimulatorOptions{.faults = {.maxBlock = 8, .silentAfter = 1}, .tcp = true}
+        << QList{step("01 03 00 1E 00 09", "01 83 03", 1), step("01 03 00 1E 00 08")};
+}
+
+void TestSimulator::exchanges()
+{
+    QFETCH(SimulatorOptions, options);
+    QFETCH(QList<Step>, steps);
+
+    Simulator sim(options);
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    RawMaster master(sim);
+    QVERIFY(master.opened);
+    QSignalSpy exchanged(&sim, &Simulator::exchanged);
+    QStringList log;
+    connect(&sim, &Simulator::logLine, this, [&](const QString &line) { log << line; });
+
+    QByteArray expected;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const Step &s = steps[i];
+        master.send(s.request);
+        QTRY_COMPARE_WITH_TIMEOUT(exchanged.size(), i + 1, 5000);
+        QCOMPARE(hex(exchanged[i][1].toByteArray()), hex(s.reply));
+        expected += s.reply;
+        QTRY_COMPARE_WITH_TIMEOUT(hex(master.received), hex(expected), 5000);
+        const QRegularExpression answered(QStringLiteral("reply .*[(\\s]station %1[,)]").arg(s.answeredBy));
+        if (!s.reply.isEmpty())
+            QVERIFY2(answered.match(log.last()).hasMatch(), qPrintable(log.last()));
+        else
+            QVERIFY2(log.last().contains(QStringLiteral(" no reply (")), qPrintable(log.last()));
+    }
+}
+
+void TestSimulator::tcpServesOneClientAtATime()
+{
+    Simulator sim({.tcp = true});
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    QVERIFY(sim.tcpPort() != 0);
+    QCOMPARE(sim.slavePath(), QStringLiteral("tcp://127.0.0.1:%1").arg(sim.tcpPort()));
+    QStringList log;
+    connect(&sim, &Simulator::logLine, this, [&](const QString &line) { log << line; });
+    const auto lastLine = [&] { return log.isEmpty() ? QString() : log.last(); };
+    const auto refusals = [&] { return log.filter(QStringLiteral(" refused")).size(); };
+    const QByteArray read = sealed("01 03 00 06 00 01");
+    const QByteArray reply = sealed("01 03 02 0006");
+
+    auto first = std::make_unique<RawMaster>(sim);
+    QVERIFY(first->opened);
+    first->send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(hex(first->received), hex(reply), 5000);
+
+    // Accepted and closed at once, without a byte, while the first stays served.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
+    QVERIFY(second.waitForConnected(5000));
+    second.write(read);
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(second.readAll(), QByteArray());
+    QCOMPARE(refusals(), 1);
+    first->send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(hex(first->received), hex(reply + reply), 5000);
+
+    first.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(lastLine().endsWith(QStringLiteral(" left")), 5000);
+    RawMaster third(sim);
+    QVERIFY(third.opened);
+    third.send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(hex(third.received), hex(reply), 5000);
+    QCOMPARE(refusals(), 1);
+}
+
+// Half a request from a client that leaves is not glued to the next client's
+// bytes, even before the pause that ends a frame (long at 50 baud).
+void TestSimulator::tcpClientLeavesMidRequest()
+{
+    Simulator sim({.baudRate = 50, .tcp = true});
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    QStringList log;
+    connect(&sim, &Simulator::logLine, this, [&](const QString &line) { log << line; });
+    const auto lastLine = [&] { return log.isEmpty() ? QString() : log.last(); };
+
+    const QByteArray read = sealed("01 03 00 06 00 01");
+    {
+        RawMaster leaving(sim);
+        QVERIFY(leaving.opened);
+        leaving.send(read.left(3));
+        QTRY_VERIFY_WITH_TIMEOUT(lastLine().endsWith(QStringLiteral(" connected")), 5000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(lastLine().endsWith(QStringLiteral(" left")), 5000);
+    RawMaster next(sim);
+    QVERIFY(next.opened);
+    next.send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(hex(next.received), hex(sealed("01 03 02 0006")), 5000);
+}
+
+// A master that gives up closes its connection and opens the next before the
+// simulator has had a turn: the next one is no second client, and is served.
+void TestSimulator::tcpClientReconnectsAtOnce()
+{
+    Simulator sim({.tcp = true});
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    QStringList log;
+    connect(&sim, &Simulator::logLine, this, [&](const QString &line) { log << line; });
+    const QByteArray read = sealed("01 03 00 06 00 01");
+
+    auto first = std::make_unique<RawMaster>(sim);
+    QVERIFY(first->opened);
+    QTRY_COMPARE_WITH_TIMEOUT(log.filter(QStringLiteral(" connected")).size(), 1, 5000);
+    first.reset();
+    RawMaster next(sim);
+    QVERIFY(next.opened);
+    next.send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(hex(next.received), hex(sealed("01 03 02 0006")), 5000);
+    QCOMPARE(log.filter(QStringLiteral(" refused")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)

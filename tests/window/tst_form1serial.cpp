@@ -1,9 +1,12 @@
 #include "dropdownlist.h"
+#include "exchangelog.h"
 #include "lamp.h"
 #include "monitortext.h"
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +29,8 @@ private slots:
     void selectionMessage();
     void monitorKeepsTheNewestLineInView();
     void closingDuringAWait();
+    void pressIsOnRecord();
+    void unwritableLogToldOnce();
 };
 
 void TestForm1Serial::openAndClose()
@@ -197,6 +202,55 @@ void TestForm1Serial::closingDuringAWait()
     QVERIFY(clickReturned);
     QVERIFY(!w.form.isVisible());
     QVERIFY(!controller.received.isEmpty());
+}
+
+void TestForm1Serial::pressIsOnRecord()
+{
+    QTemporaryDir dir;
+    Controller controller;
+    controller.answer(QByteArray::fromHex("0003020001"));
+    Window w;
+    ExchangeLog log(QStringLiteral("qv27"));
+    log.setFolder(dir.path());
+    w.form.setExchangeLog(&log);
+    QVERIFY(w.open(controller.line.slavePath()));
+
+    w.click("Command38");
+
+    QFile file(log.fileFor(QDate::currentDate()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QStringList fields = lines.first().split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), 7);
+    QCOMPARE(fields[1], QStringLiteral("qv27"));
+    QCOMPARE(fields[2], controller.line.slavePath());
+    QCOMPARE(fields[3], QStringLiteral("00 03 00 0C 00 01 45 D8"));
+    QCOMPARE(fields[4], hex(controller.reply));
+}
+
+void TestForm1Serial::unwritableLogToldOnce()
+{
+    // The log's folder cannot be made (a file stands in its place): the
+    // window says so once, and every request still goes out.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Controller controller;
+    controller.answer(QByteArray::fromHex("0003020001"));
+    Window w;
+    ExchangeLog log(QStringLiteral("qv27"));
+    log.setFolder(dir.filePath(QStringLiteral("blocked/log")));
+    w.form.setExchangeLog(&log);
+    QVERIFY(w.open(controller.line.slavePath()));
+
+    w.click("Command38");
+    w.click("Command38");
+
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY(w.messages.first().contains(QStringLiteral("无法写入通信记录")));
+    QCOMPARE(controller.received, sealed("0003000C0001").repeated(2));
 }
 
 QTEST_MAIN(TestForm1Serial)
