@@ -52,10 +52,11 @@ QStringList writes(const QStringList &heard)
     return list;
 }
 
-// A simulated controller on its own pseudo-terminal, and what it heard.
+// Simulated controllers on one pseudo-terminal, and what they heard.
 struct Controller
 {
-    explicit Controller(quint8 station = 1) : sim({.station = station})
+    explicit Controller(quint8 station = 1, const Faults &faults = {}) : Controller(QList<quint8>{station}, faults) {}
+    Controller(const QList<quint8> &stations, const Faults &faults) : sim({.stations = stations, .faults = faults})
     {
         QObject::connect(&sim, &Simulator::exchanged,
                          [this](const QByteArray &request, const QByteArray &) { requests.append(request); });

@@ -14,7 +14,7 @@
 // heard is kept, in order.
 struct SimLine
 {
-    explicit SimLine(quint8 station = 1, const Faults &faults = {}) : sim({.station = station, .faults = faults})
+    explicit SimLine(quint8 station = 1, const Faults &faults = {}) : sim({.stations = {station}, .faults = faults})
     {
         QObject::connect(&sim, &Simulator::exchanged,
                          [this](const QByteArray &request, const QByteArray &) { requests.append(request); });
