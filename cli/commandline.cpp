@@ -207,7 +207,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (stations->size() > 1 && !parser.isSet(Opt::output))
         return usage(tr("a backup of several stations needs -o FOLDER"));
     options.stations = *stations;
-    const std::optional<QList<int>> scan = parseStationList(parser.value(Opt::stations), 0, 255, &problem);
+    // Station 0 would make every controller on the bus answer at once.
+    const std::optional<QList<int>> scan = parseStationList(parser.value(Opt::stations), 1, 255, &problem);
     if (!scan)
         return usage(tr("--stations: %1").arg(problem));
     options.scanStations = *scan;

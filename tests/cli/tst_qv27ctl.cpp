@@ -1,6 +1,7 @@
 // The qv27ctl program end to end: the built executable against a simulated
 // controller served on a pseudo-terminal by this test.
 
+#include "backupfile.h"
 #include "controllervalues.h"
 #include "ctlprocess.h"
 #include "requestlog.h"
@@ -78,6 +79,7 @@ private slots:
     void backupWritesTheFile_data();
     void backupWritesTheFile();
     void severalStationsGoOnPastASilentOne();
+    void smallReceiveBuffer();
     void restoreThenBackupIsTheFile();
     void addressRule_data();
     void addressRule();
@@ -139,17 +141,46 @@ void TestQv27ctl::backupWritesTheFile()
 
 void TestQv27ctl::severalStationsGoOnPastASilentOne()
 {
-    // One controller at station 2 on the line: stations 1 and 3 do not answer.
-    Controller controller(2);
+    // Controllers at stations 1 and 3 on one line; none at 2.
+    Controller controllers({1, 3}, {});
+    store(controllers.sim.model(1), nonFactoryValues(3));
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("plant"));
-    const CtlRun run = runCtl({"backup", "--port", controller.port(), "--station", "1-3", "-o", folder, "--timeout",
-                               "100", "--quiet"});
+    const CtlRun run = runCtl({"backup", "--port", controllers.port(), "--station", "1-3", "-o", folder,
+                               "--timeout", "100", "--quiet"});
     QVERIFY2(run.exitCode == 1, said(run));
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"station-2.json"});
-    QVERIFY(run.err.contains(QStringLiteral("station 1 on %1 did not answer").arg(controller.port())));
-    QVERIFY(run.err.contains(QStringLiteral("station 3 on %1 did not answer").arg(controller.port())));
-    QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"station-1.json", "station-3.json"}));
+    QCOMPARE(run.err, QStringLiteral("qv27ctl: station 2 on %1 did not answer about address (register 1) after 3 "
+                                     "tries; no backup of it was written\n")
+                          .arg(controllers.port()));
+    QCOMPARE(loadBackupFile(QDir(folder).filePath(QStringLiteral("station-3.json"))).backup.values,
+             nonFactoryValues(3));
+}
+
+void TestQv27ctl::smallReceiveBuffer()
+{
+    // A controller that refuses blocks of more than 10 registers (exception
+    // 03): backup and restore fall back to one register at a time.
+    Controller controller(5, {.maxBlock = 10});
+    store(controller.sim.model(), nonFactoryValues(5));
+    const QDateTime from = QDateTime::currentDateTimeUtc();
+    const CtlRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5"});
+    QVERIFY2(backup.exitCode == 0, said(backup));
+    bool timeOk = false;
+    QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
+             QString::fromUtf8(readFile(golden)));
+    QVERIFY(controller.heard().contains(QStringLiteral("read 1375+33 @5")));
+    QVERIFY(controller.heard().contains(QStringLiteral("read 1407+1 @5")));
+
+    Controller factory(1, {.maxBlock = 10});
+    const CtlRun restore = runCtl({"restore", golden, "--port", factory.port()});
+    QVERIFY2(restore.exitCode == 0, said(restore));
+    QVERIFY(factory.heard().contains(QStringLiteral("write 101+50")));
+    QVERIFY(factory.heard().contains(QStringLiteral("write 150")));
+    RegisterValues expected = nonFactoryValues(5);
+    expected[1] = 1;
+    expected[3] = 5;
+    QCOMPARE(backupValues(factory.sim.model()), expected);
 }
 
 void TestQv27ctl::restoreThenBackupIsTheFile()
@@ -237,11 +268,7 @@ void TestQv27ctl::dryRunWritesNothing()
 void TestQv27ctl::stationStopsAnsweringMidRestore()
 {
     // Twelve reads and three writes answered, then silence.
-    Controller controller;
-    QObject::connect(&controller.sim, &Simulator::exchanged, &controller.sim, [&controller] {
-        if (controller.requests.size() == 15)
-            controller.sim.setFaults({.silent = true});
-    });
+    Controller controller(1, {.silentAfter = 15});
     const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--timeout", "100"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nupdate_time +10 +25 +written, not read back\\n"))),
@@ -404,16 +431,23 @@ void TestQv27ctl::getAndSet()
 
 void TestQv27ctl::scan()
 {
-    Controller controller(3);
-    CtlRun run = runCtl({"scan", "--port", controller.port(), "--stations", "1-4"});
+    // Three controllers on one line, at 2, 5 and 9; the one at 5 with 12 channels.
+    Controller controllers({2, 5, 9}, {});
+    store(controllers.sim.model(1), {{6, 12}});
+    CtlRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
     QVERIFY2(run.exitCode == 0, said(run));
-    QCOMPARE(run.out, QStringLiteral("station 3: 6 channels\n"));
-    QCOMPARE(controller.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 6+1 @3", "read 1+1 @4"}));
+    QCOMPARE(run.out, QStringLiteral("station 2: 6 channels\nstation 5: 12 channels\nstation 9: 6 channels\n"));
+    QCOMPARE(controllers.heard().size(), 10 + 3);
 
-    run = runCtl({"scan", "--port", controller.port(), "--stations", "4-6", "--json"});
+    run = runCtl({"scan", "--port", controllers.port(), "--stations", "4-6", "--json"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).array(),
+             (QJsonArray{QJsonObject{{"station", 5}, {"channels", 12}}}));
+
+    run = runCtl({"scan", "--port", controllers.port(), "--stations", "10-12", "--json"});
     QVERIFY2(run.exitCode == 1, said(run));
     QCOMPARE(run.out, QStringLiteral("[\n]\n"));
-    QVERIFY(run.err.contains(QStringLiteral("no controller answered on %1").arg(controller.port())));
+    QVERIFY(run.err.contains(QStringLiteral("no controller answered on %1").arg(controllers.port())));
 }
 
 void TestQv27ctl::badUsage_data()
@@ -432,7 +466,8 @@ void TestQv27ctl::badUsage_data()
     QTest::newRow("diff of two files with --port") << QStringList{"diff", golden, golden, "--port", port};
     QTest::newRow("diff of three files") << QStringList{"diff", golden, golden, golden};
     QTest::newRow("scan with --station") << QStringList{"scan", "--port", port, "--station", "3"};
-    QTest::newRow("--stations 0-300") << QStringList{"scan", "--port", port, "--stations", "0-300"};
+    QTest::newRow("--stations 1-300") << QStringList{"scan", "--port", port, "--stations", "1-300"};
+    QTest::newRow("--stations 0-5: 0 is every controller at once") << QStringList{"scan", "--port", port, "--stations", "0-5"};
     QTest::newRow("--station 256") << QStringList{"backup", "--port", port, "--station", "256"};
     QTest::newRow("--baud fast") << QStringList{"backup", "--port", port, "--baud", "fast"};
     QTest::newRow("--timeout 0") << QStringList{"backup", "--port", port, "--timeout", "0"};

@@ -30,12 +30,14 @@ class TestRegisterIo : public QObject
 private slots:
     void readsTheBackupInTwelveBlocks();
     void refusedBlockIsReadOneByOne();
+    void smallReceiveBufferIsReadOneByOne();
     void silentStationEndsTheRead();
     void lateReplyStillCounts();
     void cancelFinishesTheRequestInFlight();
     void writesRunsAsBlocksAndReadsBack_data();
     void writesRunsAsBlocksAndReadsBack();
     void refusedBlockIsWrittenOneByOne();
+    void smallReceiveBufferIsWrittenOneByOne();
     void stationFallingSilentMidWrite();
 };
 
@@ -80,6 +82,28 @@ void TestRegisterIo::refusedBlockIsReadOneByOne()
     QCOMPARE(read.refused, (QMap<quint16, quint8>{{4, 2}, {5, 2}}));
     QCOMPARE(line.heard(), (QStringList{"read 1+6", "read 1+1", "read 2+1", "read 3+1", "read 4+1", "read 5+1",
                                         "read 6+1"}));
+}
+
+void TestRegisterIo::smallReceiveBufferIsReadOneByOne()
+{
+    // A controller that refuses any block of more than 3 registers
+    // (exception 03): the device settings still come in blocks, every
+    // channel setting and the ID table one register at a time.
+    SimLine line(5, {.maxBlock = 3});
+    QVERIFY(line.opened);
+    store(line.sim.model(), nonFactoryValues(5));
+
+    RegisterReader reader(line.session.transaction(), quickTiming());
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(5, backupRegisters());
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterRead &read = reader.result();
+    QCOMPARE(read.stop, LineStop::None);
+    QVERIFY(read.refused.isEmpty());
+    QCOMPARE(read.values, nonFactoryValues(5));
+    QCOMPARE(read.requests, 3 + 9 + (666 - 8));
+    QCOMPARE(line.heard().mid(3, 3), (QStringList{"read 101+50 @5", "read 101+1 @5", "read 102+1 @5"}));
 }
 
 void TestRegisterIo::silentStationEndsTheRead()
@@ -207,16 +231,34 @@ void TestRegisterIo::refusedBlockIsWrittenOneByOne()
                                         "read 503+1"}));
 }
 
+void TestRegisterIo::smallReceiveBufferIsWrittenOneByOne()
+{
+    SimLine line(1, {.maxBlock = 3});
+    QVERIFY(line.opened);
+    RegisterValues limits;
+    for (quint16 c = 1; c <= 5; ++c)
+        limits[100 + c] = quint16(400 + c);
+    RegisterWriter writer(line.session.transaction(), quickTiming());
+    QSignalSpy finished(&writer, &RegisterWriter::finished);
+    writer.start(1, limits);
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterWrite &write = writer.result();
+    QCOMPARE(write.stop, LineStop::None);
+    QVERIFY(write.refused.isEmpty());
+    for (quint16 c = 1; c <= 5; ++c)
+        QVERIFY(write.verified(100 + c));
+    QCOMPARE(line.heard(), (QStringList{"write 101+5", "write 101", "write 102", "write 103", "write 104",
+                                        "write 105", "read 101+5", "read 101+1", "read 102+1", "read 103+1",
+                                        "read 104+1", "read 105+1"}));
+}
+
 void TestRegisterIo::stationFallingSilentMidWrite()
 {
     // The controller answers two writes, then nothing: what it acknowledged
     // is known, the rest was not written, and nothing is read back.
-    SimLine line;
+    SimLine line(1, {.silentAfter = 2});
     QVERIFY(line.opened);
-    QObject::connect(&line.sim, &Simulator::exchanged, &line.sim, [&line] {
-        if (line.requests.size() == 2)
-            line.sim.setFaults({.silent = true});
-    });
     RegisterWriter writer(line.session.transaction(), quickTiming());
     QSignalSpy finished(&writer, &RegisterWriter::finished);
     writer.start(1, channelThree());

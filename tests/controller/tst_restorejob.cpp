@@ -177,12 +177,8 @@ void TestRestoreJob::baudRateLast()
 void TestRestoreJob::stationStopsAnsweringMidRestore()
 {
     // The controller answers the 12 reads and 3 writes, then falls silent.
-    SimLine line;
+    SimLine line(1, {.silentAfter = 15});
     QVERIFY(line.opened);
-    QObject::connect(&line.sim, &Simulator::exchanged, &line.sim, [&line] {
-        if (line.requests.size() == 15)
-            line.sim.setFaults({.silent = true});
-    });
     RestoreJob job(line.session.transaction(), quickTiming());
     QSignalSpy finished(&job, &RestoreJob::finished);
     job.start(1, nonFactoryValues(1), {});
