@@ -62,14 +62,15 @@ struct TimedRead
     RegisterRead read;
 };
 
-// Our engine as qv27ctl runs it: its own line session, the wait that
-// follows the line.
+// Our engine as qv27ctl runs it: its own line session without monitor
+// lines, the wait that follows the line.
 TimedRead ourBackup(const QString &path, int longest)
 {
     LineSession session;
     TimedRead backup;
     if (!session.open(path, baud))
         return backup;
+    session.transaction().setLogEnabled(false);
     RegisterReader reader(session.transaction(), LineTiming{});
     backup.seconds = secondsOf([&] { runToEnd(reader, [&] { reader.start(1, backupRegisters(), longest); }); });
     backup.read = reader.result();
@@ -156,8 +157,10 @@ bool benchBackups(int rounds)
               QStringLiteral("speed-up"), seconds(single.seconds),
               seconds(ours.median()) + QStringLiteral(" in blocks"), ratioText(single.seconds / ours.median()),
               QStringLiteral("(report)"), QString()});
-    printNote(QStringLiteral("whole backup: %1 rounds a side; %2 bytes on the wire in blocks, %3 one by one")
+    printNote(QStringLiteral("whole backup: %1 rounds a side, fastest ours %2, libmodbus %3; %4 bytes on the wire "
+                             "in blocks, %5 one by one")
                   .arg(rounds)
+                  .arg(seconds(ours.percentile(0)), seconds(reference.percentile(0)))
                   .arg(readBytes(runs))
                   .arg(readBytes(singles)));
     return true;
@@ -171,6 +174,7 @@ bool benchRestore()
         printNote(QStringLiteral("restore skipped: no simulator or no port (%1)").arg(session.error()));
         return false;
     }
+    session.transaction().setLogEnabled(false);
     // A factory controller, and a backup of it with channel 3 changed: its
     // limits, delays and correction.
     QMap<quint16, quint16> target;

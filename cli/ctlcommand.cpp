@@ -13,8 +13,11 @@ CtlCommand::CtlCommand(const CtlOptions &options, Console &console, QObject *par
 
 bool CtlCommand::openLine()
 {
-    if (m_session.open(m_options.port, m_options.baud))
+    if (m_session.open(m_options.port, m_options.baud)) {
+        // No monitor box to show the lines in.
+        m_session.transaction().setLogEnabled(false);
         return true;
+    }
     m_console.error(tr("cannot open port %1: %2").arg(m_options.port, m_session.error()));
     return false;
 }
