@@ -116,7 +116,13 @@ QStringList RestoreCommand::problems() const
                              .arg(place(result.station), settingLabel(difference.at),
                                   settingText(difference.at, result.target), row.text);
     }
-    if (result.stop != LineStop::None)
+    if (result.stop == LineStop::Silent && result.baud != 0)
+        sentences << tr("%1 did not answer at %2 baud after taking that rate; it may use it only after a "
+                        "power cycle, or still talk at %3 baud")
+                         .arg(place(result.station))
+                         .arg(result.baud)
+                         .arg(m_options.baud);
+    else if (result.stop != LineStop::None)
         sentences << stopSentence(result.station, result.stop, result.stoppedAt);
     if (!result.baudError.isEmpty())
         sentences << tr("the controller now talks at %1 baud, but port %2 cannot be opened at that rate: %3")

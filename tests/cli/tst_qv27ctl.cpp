@@ -421,6 +421,17 @@ void TestQv27ctl::getAndSet()
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(controller.sim.model().value(7), quint16(0));
 
+    // A controller that keeps its old rate until a power cycle: the write
+    // is answered, the read-back at the new rate is not.
+    Controller stubborn(1, {.silentAfter = 2});
+    run = runCtl({"set", "baud", "19200", "--port", stubborn.port(), "--timeout", "100"});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QCOMPARE(stubborn.heard(), (QStringList{"read 3+1", "write 3", "read 3+1", "read 3+1", "read 3+1"}));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +19200 +written, not read back\\n"))),
+             said(run));
+    QVERIFY2(run.err.startsWith(QStringLiteral("qv27ctl: station 1 on %1 did not answer at 19200 baud").arg(stubborn.port())),
+             said(run));
+
     // Out of its range: refused before anything is sent.
     const qsizetype heard = controller.heard().size();
     run = runCtl({"set", "correction", "12.8", "--channel", "1", "--port", port});
