@@ -125,7 +125,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("command"), tr("backup, restore, diff, scan, get or set."),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
-        {Opt::port, tr("The controller's port, as in the window's port box: COM3, /dev/ttyUSB0, ttyUSB0, a pty path."),
+        {Opt::port,
+         tr("The controller's port, as in the window's port box: COM3, /dev/ttyUSB0, ttyUSB0, a pty path, "
+            "tcp://HOST:PORT."),
          QStringLiteral("port")},
         {Opt::baud, tr("The line's baud rate (default 9600)."), QStringLiteral("rate"), QStringLiteral("9600")},
         {Opt::station, tr("The controller's station address (default 1); backup takes a list such as 1,4,7-12."),
@@ -134,8 +136,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         {Opt::dryRun, tr("restore: print the differences and write nothing.")},
         {Opt::includeAddress, tr("restore: write the address and baud rate too, last.")},
         {Opt::json, tr("scan, diff, get: print JSON.")},
-        {Opt::quiet, tr("No progress line on standard error.")},
-        {Opt::timeout, tr("Wait this long for each reply instead of the line's wire time plus 100 ms."),
+        {Opt::quiet, tr("No progress line and no notes on standard error; errors are still said.")},
+        {Opt::timeout,
+         tr("Wait this long for each reply instead of the line's wire time plus 100 ms (500 ms over TCP). "
+            "A request without a reply is sent twice more."),
          QStringLiteral("ms")},
         {Opt::stations, tr("scan: the stations to ask (default 1-247)."), QStringLiteral("list"),
          QStringLiteral("1-247")},

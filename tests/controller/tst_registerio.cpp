@@ -34,6 +34,7 @@ private slots:
     void silentStationEndsTheRead();
     void lateReplyStillCounts();
     void cancelFinishesTheRequestInFlight();
+    void portClosedMidRead();
     void writesRunsAsBlocksAndReadsBack_data();
     void writesRunsAsBlocksAndReadsBack();
     void refusedBlockIsWrittenOneByOne();
@@ -160,6 +161,25 @@ void TestRegisterIo::cancelFinishesTheRequestInFlight()
     QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
     QCOMPARE(line.heard(), QStringList{"read 1+3"});
     QVERIFY(!line.session.transaction().busy());
+}
+
+void TestRegisterIo::portClosedMidRead()
+{
+    // The port goes (a cable pulled, a window closing it) after the first
+    // block: the read ends there and says the port was lost.
+    SimLine line;
+    QVERIFY(line.opened);
+    RegisterReader reader(line.session.transaction(), quickTiming());
+    QObject::connect(&reader, &RegisterReader::progress, &line.session, &LineSession::close);
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(1, backupRegisters());
+    QVERIFY(finished.wait(timeoutMs));
+
+    const RegisterRead &read = reader.result();
+    QCOMPARE(read.stop, LineStop::Lost);
+    QCOMPARE(read.stoppedAt, quint16(6));
+    QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
+    QCOMPARE(line.heard(), QStringList{"read 1+3"});
 }
 
 void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
