@@ -120,3 +120,36 @@ bool benchRoundTrips(int requests)
     printCase(QStringLiteral("ALL SET write, 50 registers, %1").arg(loop), allSetOurs, allSetReference, requests);
     return true;
 }
+
+bool benchTcpRoundTrips(int requests)
+{
+    // Both controllers on one thread, as in the pty round trips.
+    SimulatorOptions tcpOptions;
+    tcpOptions.tcp = true;
+    SimulatorThread simulators({SimulatorOptions{}, tcpOptions});
+    if (!simulators.open()) {
+        printNote(QStringLiteral("TCP round trips skipped: no simulator (%1)").arg(simulators.errorString()));
+        return false;
+    }
+    ToolLine overPty(simulators.slavePaths().at(0));
+    ToolLine overTcp(simulators.slavePaths().at(1));
+    if (!overPty.open() || !overTcp.open()) {
+        printNote(QStringLiteral("TCP round trips skipped: a port does not open (%1%2)")
+                      .arg(overPty.errorString(), overTcp.errorString()));
+        return false;
+    }
+    Side tcp{[&overTcp] { return overTcp.press(QStringLiteral("Command19")); }};
+    Side pty{[&overPty] { return overPty.press(QStringLiteral("Command19")); }};
+    interleave(tcp, pty, requests);
+
+    const QString name = QStringLiteral("Command19 over TCP, loopback, %1").arg(eventLoopName());
+    const double ratio = tcp.times.median() / pty.times.median();
+    printRow({name, QStringLiteral("median"), micros(tcp.times.median()),
+              micros(pty.times.median()) + QStringLiteral(" ours, pty"), ratioText(ratio), QStringLiteral("<= 1.20"),
+              verdict(ratio <= 1.2)});
+    printRow({name, QStringLiteral("p99"), micros(tcp.times.p99()), micros(pty.times.p99()) + QStringLiteral(" ours, pty"),
+              ratioText(tcp.times.p99() / pty.times.p99()), QString(), QString()});
+    if (tcp.failed || pty.failed)
+        printNote(QStringLiteral("%1: without a reply: TCP %2, pty %3").arg(name).arg(tcp.failed).arg(pty.failed));
+    return true;
+}

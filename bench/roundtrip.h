@@ -5,3 +5,7 @@
 // (Command1, 50 registers) against modbus_write_registers. Prints the rows;
 // false when a line could not be set up.
 bool benchRoundTrips(int requests);
+
+// Our Command19 round trip through a TCP gateway on loopback against the same
+// over a pseudo-terminal, both against the simulator on one thread.
+bool benchTcpRoundTrips(int requests);

@@ -4,7 +4,11 @@
 #include <vector>
 
 SimulatorThread::SimulatorThread(int controllers, const SimulatorOptions &options)
-    : m_controllers(controllers), m_options(options)
+    : m_controllers(controllers, options)
+{
+}
+
+SimulatorThread::SimulatorThread(const QList<SimulatorOptions> &controllers) : m_controllers(controllers)
 {
 }
 
@@ -24,8 +28,8 @@ bool SimulatorThread::open()
 void SimulatorThread::run()
 {
     std::vector<std::unique_ptr<Simulator>> simulators;
-    for (int i = 0; i < m_controllers; ++i) {
-        simulators.push_back(std::make_unique<Simulator>(m_options));
+    for (const SimulatorOptions &options : std::as_const(m_controllers)) {
+        simulators.push_back(std::make_unique<Simulator>(options));
         if (!simulators.back()->isValid()) {
             m_error = simulators.back()->errorString();
             m_ready.release();

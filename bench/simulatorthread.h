@@ -9,11 +9,13 @@
 // Simulated controllers served on a thread of their own, so that they answer
 // while the benchmark's thread sits in a blocking call (libmodbus) just as
 // while it runs its event loop (our tool). Each controller has its own
-// pseudo-terminal.
+// pseudo-terminal (or TCP port).
 class SimulatorThread : public QThread
 {
 public:
     explicit SimulatorThread(int controllers, const SimulatorOptions &options = {});
+    // One controller for each of the options, all on the one thread.
+    explicit SimulatorThread(const QList<SimulatorOptions> &controllers);
     ~SimulatorThread() override;
 
     // Starts the thread; returns once every controller serves its line.
@@ -25,8 +27,7 @@ protected:
     void run() override;
 
 private:
-    int m_controllers;
-    SimulatorOptions m_options;
+    QList<SimulatorOptions> m_controllers;
     QSemaphore m_ready;
     QStringList m_paths;
     QString m_error;

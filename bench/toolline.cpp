@@ -1,9 +1,7 @@
 #include "toolline.h"
 
-ToolLine::ToolLine(const QString &portPath)
+ToolLine::ToolLine(const QString &portText) : m_portText(portText)
 {
-    m_port.setPortName(portPath);
-    m_port.setSettings(QStringLiteral("9600,n,8,1"));
     m_fields.setSelectedIndex(QStringLiteral("T_ch"), 6);
     m_fields.setText(QStringLiteral("T_ch"), QStringLiteral("7"));
     m_fields.setText(QStringLiteral("high"), QStringLiteral("-3.5"));
@@ -11,7 +9,7 @@ ToolLine::ToolLine(const QString &portPath)
 
 bool ToolLine::open()
 {
-    if (!m_port.setPortOpen(true))
+    if (!m_port.open(m_portText, QStringLiteral("9600")))
         return false;
     // Opening the port in the window switches the monitor log on.
     m_transaction.setLogEnabled(true);

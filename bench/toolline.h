@@ -2,20 +2,20 @@
 
 #include "catalogue.h"
 #include "memoryfields.h"
-#include "serialport.h"
+#include "lineport.h"
 #include "transaction.h"
 
 #include <QString>
 
-// Our side of the line, put together as the window puts it: the serial
-// port, the transaction with its monitor log switched on, and the catalogue
+// Our side of the line, put together as the window puts it: the port the
+// port box names (a pseudo-terminal, or tcp://HOST:PORT), the transaction with its monitor log switched on, and the catalogue
 // over the fields. Channel 7 is picked in T_ch and "-3.5" typed into high, so
 // Command19 reads register 107 (and fills high) and Command1 writes -35 to
 // registers 101-150.
 class ToolLine
 {
 public:
-    explicit ToolLine(const QString &portPath);
+    explicit ToolLine(const QString &portText);
 
     bool open();
     QString errorString() const { return m_port.errorDescription(); }
@@ -26,7 +26,8 @@ public:
     MemoryFields &fields() { return m_fields; }
 
 private:
-    SerialPort m_port;
+    QString m_portText;
+    LinePort m_port;
     Transaction m_transaction{m_port};
     MemoryFields m_fields;
     Catalogue m_catalogue{m_transaction, m_fields};

@@ -2,7 +2,10 @@
 factory-fresh QV-27 controller: a slave we did not write, for checking the
 tool's link. Answers every station, 0 included, as the controller does.
 
-Usage: /usr/bin/python3 pymodbus_slave.py PORT   (prints "ready" once serving)
+Usage: /usr/bin/python3 pymodbus_slave.py PORT       a serial port
+       /usr/bin/python3 pymodbus_slave.py tcp:PORT   TCP on 127.0.0.1, RTU frames
+                                                     in the stream (a gateway)
+Prints "ready" once serving.
 """
 
 import asyncio
@@ -10,7 +13,7 @@ import logging
 import sys
 
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
-from pymodbus.server.async_io import ModbusSerialServer
+from pymodbus.server.async_io import ModbusSerialServer, ModbusTcpServer
 from pymodbus.transaction import ModbusRtuFramer
 
 
@@ -30,8 +33,17 @@ def factory_registers():
 
 async def serve(port):
     store = ModbusSlaveContext(hr=ModbusSequentialDataBlock(0, factory_registers()), zero_mode=True)
-    server = ModbusSerialServer(ModbusServerContext(slaves=store, single=True), ModbusRtuFramer,
-                                port=port, baudrate=9600)
+    context = ModbusServerContext(slaves=store, single=True)
+    if port.startswith("tcp:"):
+        server = ModbusTcpServer(context, framer=ModbusRtuFramer, address=("127.0.0.1", int(port[4:])),
+                                 allow_reuse_address=True)
+        task = asyncio.create_task(server.serve_forever())
+        await server.serving
+        print("ready", flush=True)
+        await task
+        return
+    else:
+        server = ModbusSerialServer(context, ModbusRtuFramer, port=port, baudrate=9600)
     await server.start()
     print("ready", flush=True)
     await server.serve_forever()

@@ -1,13 +1,15 @@
 // Our link checked against a slave we did not write: pymodbus serving the
-// factory registers on one end of a socat cable.
+// factory registers on one end of a socat cable, and over TCP with RTU
+// framing, as a controller behind a serial device server.
 
 #include "frames.h"
-#include "serialport.h"
+#include "lineport.h"
 #include "socatpair.h"
 #include "transaction.h"
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -29,11 +31,26 @@ private slots:
     void exchanges();
 
 private:
+    bool startSlave(QProcess &slave, const QString &where);
+
     std::unique_ptr<SocatPair> m_cable;
-    QProcess m_slave;
-    SerialPort m_port;
-    Transaction m_tx{m_port};
+    QProcess m_serialSlave;
+    QProcess m_tcpSlave;
+    LinePort m_serialPort;
+    LinePort m_tcpPort;
+    Transaction m_serialTx{m_serialPort};
+    Transaction m_tcpTx{m_tcpPort};
 };
+
+bool TestPymodbusSlave::startSlave(QProcess &slave, const QString &where)
+{
+    slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    slave.start(python, {QStringLiteral(QV27_PYMODBUS_SLAVE), where});
+    QByteArray said;
+    while (!said.contains("ready") && slave.waitForReadyRead(10000))
+        said += slave.readAllStandardOutput();
+    return said.contains("ready");
+}
 
 void TestPymodbusSlave::initTestCase()
 {
@@ -45,23 +62,29 @@ void TestPymodbusSlave::initTestCase()
     m_cable = std::make_unique<SocatPair>();
     QVERIFY(m_cable->isReady());
 
-    m_slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_slave.start(python, {QStringLiteral(QV27_PYMODBUS_SLAVE), m_cable->first()});
-    QByteArray said;
-    while (!said.contains("ready") && m_slave.waitForReadyRead(10000))
-        said += m_slave.readAllStandardOutput();
-    QVERIFY2(said.contains("ready"), said.constData());
+    QVERIFY(startSlave(m_serialSlave, m_cable->first()));
+    QVERIFY(m_serialPort.open(m_cable->second(), QStringLiteral("9600")));
 
-    m_port.setPortName(m_cable->second());
-    m_port.setSettings(QStringLiteral("9600,n,8,1"));
-    QVERIFY(m_port.setPortOpen(true));
+    // A free loopback port for the gateway.
+    quint16 port;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QVERIFY(startSlave(m_tcpSlave, QStringLiteral("tcp:%1").arg(port)));
+    QVERIFY2(m_tcpPort.open(QStringLiteral("tcp://127.0.0.1:%1").arg(port), QString()),
+             qPrintable(m_tcpPort.errorDescription()));
 }
 
 void TestPymodbusSlave::cleanupTestCase()
 {
-    m_port.setPortOpen(false);
-    m_slave.terminate();
-    m_slave.waitForFinished(5000);
+    m_serialPort.setPortOpen(false);
+    m_tcpPort.setPortOpen(false);
+    for (QProcess *slave : {&m_serialSlave, &m_tcpSlave}) {
+        slave->terminate();
+        slave->waitForFinished(5000);
+    }
     m_cable.reset();
 }
 
@@ -69,13 +92,17 @@ void TestPymodbusSlave::exchanges_data()
 {
     // Requests as the tool's buttons build them; no row reads what another
     // row writes.
+    QTest::addColumn<bool>("tcp");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("decoded");
 
     const auto row = [](const QByteArray &request, const QByteArray &reply, bool decoded = true,
                         const char *tag = nullptr) {
-        QTest::newRow(tag ? tag : request.constData()) << request << sealed(reply) << decoded;
+        for (bool tcp : {false, true}) {
+            const QByteArray name = QByteArray(tcp ? "tcp: " : "serial: ") + (tag ? tag : request.constData());
+            QTest::newRow(name.constData()) << tcp << request << sealed(reply) << decoded;
+        }
     };
     row("00 03 00 0C 00 01", "00 03 02 0001");
     row("01 03 00 01 00 01", "01 03 02 0001");
@@ -90,18 +117,20 @@ void TestPymodbusSlave::exchanges_data()
 
 void TestPymodbusSlave::exchanges()
 {
+    QFETCH(bool, tcp);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
     QFETCH(bool, decoded);
 
-    QSignalSpy accepted(&m_tx, &Transaction::replyAccepted);
+    Transaction &tx = tcp ? m_tcpTx : m_serialTx;
+    QSignalSpy accepted(&tx, &Transaction::replyAccepted);
     QByteArray frame = QByteArray::fromHex(request) + QByteArray(2, '\0');
-    m_tx.SendFrame(frame, qint16(frame.size()), 100);
+    tx.SendFrame(frame, qint16(frame.size()), 100);
 
     // Python may answer after the tool's 100 ms wait; a late reply is still
     // accepted when it comes.
-    QTRY_VERIFY_WITH_TIMEOUT(m_tx.replyDone(), 5000);
-    QCOMPARE(hex(m_tx.rxBuffer()), hex(reply));
+    QTRY_VERIFY_WITH_TIMEOUT(tx.replyDone(), 5000);
+    QCOMPARE(hex(tx.rxBuffer()), hex(reply));
     QCOMPARE(accepted.size(), decoded ? 1 : 0);
 }
 

@@ -2,6 +2,7 @@
 #include "exchangelog.h"
 #include "lamp.h"
 #include "monitortext.h"
+#include "simulator.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ private slots:
     void monitorKeepsTheNewestLineInView();
     void closingDuringAWait();
     void pressIsOnRecord();
+    void buttonsThroughGateway();
     void unwritableLogToldOnce();
 };
 
@@ -202,6 +204,41 @@ void TestForm1Serial::closingDuringAWait()
     QVERIFY(clickReturned);
     QVERIFY(!w.form.isVisible());
     QVERIFY(!controller.received.isEmpty());
+}
+
+void TestForm1Serial::buttonsThroughGateway()
+{
+    // A controller behind a serial device server, reached over TCP.
+    SimulatorOptions options;
+    options.tcp = true;
+    Simulator gateway(options);
+    QVERIFY2(gateway.isValid(), qPrintable(gateway.errorString()));
+    const QString portText = QStringLiteral("tcp://127.0.0.1:%1").arg(gateway.tcpPort());
+
+    Window w;
+    w.form.setPortText(portText);
+    QVERIFY(w.get("ComBPS")->toolTip().contains(QStringLiteral("tcp://")));
+    QVERIFY(w.open(portText));
+    QCOMPARE(w.portControls(), openState);
+
+    w.click("Command12");
+    QCOMPARE(w.get<QLineEdit>("TCnx")->text(), QStringLiteral("6"));
+    w.get<DropDownList>("T_ch")->selectItem(6);
+    w.click("Command19");
+    QCOMPARE(w.get<QLineEdit>("high")->text(), QStringLiteral("50"));
+    const QStringList lines = w.get<QPlainTextEdit>("txtMonitor")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0) + QStringLiteral("\r\n"), sendLine(sealed("0003006B0001"), 8));
+    QCOMPARE(lines.value(1) + QStringLiteral("\r\n"), receiveLine(sealed("00030201F4")));
+
+    w.click("cmdClosePort");
+    QCOMPARE(w.portControls(), closedState);
+    QVERIFY(w.open(portText));
+    QVERIFY(w.messages.isEmpty());
+
+    // A serial text takes the tooltip away again.
+    w.click("cmdClosePort");
+    w.form.setPortText(QStringLiteral("COM1"));
+    QVERIFY(w.get("ComBPS")->toolTip().isEmpty());
 }
 
 void TestForm1Serial::pressIsOnRecord()
