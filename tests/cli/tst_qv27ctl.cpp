@@ -78,6 +78,7 @@ class TestQv27ctl : public QObject
 private slots:
     void backupWritesTheFile_data();
     void backupWritesTheFile();
+    void backupThroughAGateway();
     void severalStationsGoOnPastASilentOne();
     void smallReceiveBuffer();
     void restoreThenBackupIsTheFile();
@@ -137,6 +138,21 @@ void TestQv27ctl::backupWritesTheFile()
         QCOMPARE(run.err, QString());
     else
         QCOMPARE(run.err, QStringLiteral("station 5: saved %1\n").arg(path));
+}
+
+void TestQv27ctl::backupThroughAGateway()
+{
+    // The same controller behind a TCP gateway: the port text is all that changes.
+    Simulator gateway({.stations = {5}, .tcp = true});
+    QVERIFY2(gateway.isValid(), qPrintable(gateway.errorString()));
+    store(gateway.model(), nonFactoryValues(5));
+    QVERIFY(gateway.slavePath().startsWith(QLatin1String("tcp://")));
+    const QDateTime from = QDateTime::currentDateTimeUtc();
+    const CtlRun run = runCtl({"backup", "--port", gateway.slavePath(), "--station", "5"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    bool timeOk = false;
+    QCOMPARE(withGoldenTime(run.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
+             QString::fromUtf8(readFile(golden)));
 }
 
 void TestQv27ctl::severalStationsGoOnPastASilentOne()
