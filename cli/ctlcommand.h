@@ -29,17 +29,13 @@ protected:
     bool openLine();
     // The reply wait: the wire time at the baud rate plus a margin, the
     // longer fixed wait of a network gateway, or --timeout.
-    LineTiming timing(int retries = 2, int marginMs = lineMarginMs) const;
+    LineTiming timing(int retries = 2, int marginMs = LineTiming::lineMarginMs) const;
     // "station 5 on /dev/ttyUSB0"
     QString place(int station) const;
     // The sentence for a run that stopped at this register.
     QString stopSentence(int station, LineStop stop, quint16 reg) const;
     // Ends the command from the event loop.
     void done(int exitCode);
-
-    static constexpr int lineMarginMs = 100;
-    // A gateway adds its own latency, and there is no baud rate to follow.
-    static constexpr int networkWaitMs = 500;
 
     const CtlOptions m_options;
     Console &m_console;
