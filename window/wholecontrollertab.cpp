@@ -172,7 +172,7 @@ void WholeControllerTab::begin(Run run, const QString &progressFormat)
     m_cancelButton->setEnabled(true);
     m_deviceModel->setReadOnly(true);
     m_channelModel->setReadOnly(true);
-    m_status->clear();
+    showStatus(QString());
     showProgress(progressFormat, 0, 1);
     emit runningChanged(true);
 }
@@ -195,7 +195,7 @@ void WholeControllerTab::end(const QString &status, QStringList problems)
     m_channelModel->setReadOnly(false);
     m_progress->setTextVisible(false);
     m_progress->setValue(0);
-    m_status->setText(status);
+    showStatus(status);
     emit runningChanged(false);
 
     if (!m_portMessage.isEmpty())
@@ -203,6 +203,13 @@ void WholeControllerTab::end(const QString &status, QStringList problems)
     m_portMessage.clear();
     if (!problems.isEmpty() && !m_quiet)
         emit message(problems.join(QStringLiteral("\r\n")));
+}
+
+void WholeControllerTab::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    // A long outcome may wrap past the label's lines.
+    m_status->setToolTip(text);
 }
 
 void WholeControllerTab::cancel()
@@ -236,6 +243,11 @@ QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QStri
 void WholeControllerTab::readAll()
 {
     if (running() || !lineReady())
+        return;
+    if (const int edited = editedCount();
+        edited > 0
+        && !m_ask(QStringLiteral("表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。\r\n\r\n是否读取？")
+                      .arg(edited)))
         return;
     m_sheet.clearComparison();
     m_tableStation = m_runStation;
@@ -321,7 +333,7 @@ void WholeControllerTab::writeChanges()
         return;
     const QMap<quint16, quint16> target = m_sheet.edits(tableSettings());
     if (target.isEmpty()) {
-        m_status->setText(QStringLiteral("没有需要写入的更改"));
+        showStatus(QStringLiteral("没有需要写入的更改"));
         return;
     }
     QStringList wayIn;
@@ -338,7 +350,7 @@ void WholeControllerTab::writeChanges()
         && !m_ask(QStringLiteral("以下更改会改变与控制器通信的方式。控制器写入后立即改用新值，"
                                  "所以它们在其他更改之后最后写入，再按新值读回校验：\r\n%1\r\n\r\n是否写入？")
                       .arg(wayIn.join(QStringLiteral("\r\n"))))) {
-        m_status->setText(QStringLiteral("未写入任何值"));
+        showStatus(QStringLiteral("未写入任何值"));
         return;
     }
 
@@ -481,7 +493,7 @@ void WholeControllerTab::save()
     }
     m_folder = QFileInfo(path).absolutePath();
     const int edited = editedCount();
-    m_status->setText(edited == 0 ? QStringLiteral("已保存 %1").arg(QFileInfo(path).fileName())
+    showStatus(edited == 0 ? QStringLiteral("已保存 %1").arg(QFileInfo(path).fileName())
                                   : QStringLiteral("已保存 %1（含 %2 项未写入控制器的更改）")
                                         .arg(QFileInfo(path).fileName())
                                         .arg(edited));
@@ -504,7 +516,7 @@ void WholeControllerTab::load()
     m_sheet.load(file.backup.values);
     m_tableStation = file.backup.station;
     const int edited = editedCount();
-    m_status->setText(edited == 0 ? QStringLiteral("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
+    showStatus(edited == 0 ? QStringLiteral("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
                                   : QStringLiteral("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")
                                         .arg(QFileInfo(path).fileName())
                                         .arg(edited));
@@ -533,5 +545,5 @@ void WholeControllerTab::compareWithFile()
                                          .arg(inTable);
     if (differing.size() > inTable)
         status += QStringLiteral("；另有 %1 个 ID 表槽位不同（本页不显示）").arg(differing.size() - inTable);
-    m_status->setText(status);
+    showStatus(status);
 }

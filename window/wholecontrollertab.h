@@ -79,6 +79,7 @@ private:
     void readFinished();
     void jobFinished();
     void end(const QString &status, QStringList problems = {});
+    void showStatus(const QString &text);
 
     QList<SettingAt> tableSettings() const;
     int editedCount() const;

@@ -130,6 +130,8 @@ private slots:
     void cablePulledMidWrite();
     void errorsSayWhere_data();
     void errorsSayWhere();
+    void refusalsNamed();
+    void localeDecimalSeparator();
 };
 
 void TestWholeControllerTab::readAllFillsTheTable()
@@ -196,7 +198,17 @@ void TestWholeControllerTab::editWriteAndReadBack()
     QVERIFY(!TabBench::edited(bench.setting(UpdateTime)));
     bench.enter(bench.device(), bench.setting(UpdateTime), QStringLiteral("30"));
 
+    // Reading again would put the controller's values over the edits: asked
+    // first, and declined.
     bench.requests.clear();
+    bench.answer = false;
+    QVERIFY(bench.run("readAllButton"));
+    QCOMPARE(bench.questions.size(), 1);
+    QVERIFY(bench.questions.first().contains(QStringLiteral("4 项更改")));
+    QVERIFY(bench.requests.isEmpty());
+    QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("37.5"));
+    bench.questions.clear();
+
     QVERIFY(bench.run("writeChangesButton"));
     QCOMPARE(bench.sim.model().value(103), quint16(375));
     QCOMPARE(bench.sim.model().value(550), quint16(-12));
@@ -476,6 +488,7 @@ void TestWholeControllerTab::cancelMidRead()
     });
     QVERIFY(bench.run("readAllButton"));
     QVERIFY(!editable);
+    QCOMPARE(bench.questions.size(), 1);
 
     // The request in flight was finished, and nothing asked after it.
     const QStringList heard = bench.heard();
@@ -572,6 +585,43 @@ void TestWholeControllerTab::errorsSayWhere()
     QVERIFY(bench.run("readAllButton"));
     QTRY_COMPARE(bench.w.messages, QStringList{message});
     QVERIFY(TabBench::text(bench.channel(1, Upper)).isEmpty());
+}
+
+void TestWholeControllerTab::refusalsNamed()
+{
+    // A controller that refuses every read: each block is asked again one
+    // register at a time, and the message names the first few.
+    Controller controller;
+    controller.answer(QByteArray::fromHex("018302"));
+    Window w;
+    w.get<QLineEdit>("localAddr")->setText(QStringLiteral("1"));
+    QVERIFY(w.open(controller.line.slavePath()));
+    w.form.findChild<QAction *>(QStringLiteral("compareControllerAction"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.get("readAllButton")->isEnabled(), runTimeoutMs);
+    QCOMPARE(w.messages, QStringList{QStringLiteral("站 1 拒绝读取 通信地址（异常码 02）\r\n"
+                                                    "站 1 拒绝读取 更新时间（异常码 02）\r\n"
+                                                    "站 1 拒绝读取 波特率（异常码 02）\r\n"
+                                                    "共有 258 个寄存器被拒绝读取")});
+    QVERIFY(!w.get<QTableView>("channelView")->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+}
+
+void TestWholeControllerTab::localeDecimalSeparator()
+{
+    // Typed and shown with the locale's decimal separator, as the other
+    // tabs' fields; the other mark is refused.
+    struct German
+    {
+        German() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+        ~German() { QLocale::setDefault(before); }
+        const QLocale before;
+    } german;
+    TabBench bench;
+    bench.enter(bench.channels(), bench.channel(1, Correction), QStringLiteral("-12,5"));
+    bench.enter(bench.channels(), bench.channel(2, Correction), QStringLiteral("1.5"));
+
+    QCOMPARE(TabBench::text(bench.channel(1, Correction)), QStringLiteral("-12,5"));
+    QVERIFY(TabBench::text(bench.channel(2, Correction)).isEmpty());
+    QTRY_COMPARE(bench.w.messages, QStringList{QStringLiteral("通道 2 校正值：请输入 -12,8 到 12,7 之间的数")});
 }
 
 QTEST_MAIN(TestWholeControllerTab)
