@@ -236,15 +236,18 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                          .arg(positional.first(), settingNames(SettingScope::Device),
                               settingNames(SettingScope::Channel), settingNames(SettingScope::IdSlot)));
     const Setting &setting = *options.setting;
+    const QString key = positional.first();
     if (setting.scope == SettingScope::Device) {
         if (parser.isSet(Opt::channel))
-            return usage(tr("%1 is a setting of the controller, not of a channel: no --channel").arg(positional.first()));
+            return usage(tr("%1 is a setting of the controller, not of a channel: no --channel").arg(key));
     } else {
-        const std::optional<int> index = wholeNumber(parser.value(Opt::channel), firstIndex(setting), lastIndex(setting));
+        const int first = firstIndex(setting);
+        const int last = lastIndex(setting);
+        const std::optional<int> index = wholeNumber(parser.value(Opt::channel), first, last);
         if (!index)
             return usage(setting.scope == SettingScope::Channel
-                             ? tr("%1 needs --channel from %2 to %3").arg(positional.first()).arg(firstIndex(setting)).arg(lastIndex(setting))
-                             : tr("%1 needs --channel with the slot, from %2 to %3").arg(positional.first()).arg(firstIndex(setting)).arg(lastIndex(setting)));
+                             ? tr("%1 needs --channel from %2 to %3").arg(key).arg(first).arg(last)
+                             : tr("%1 needs --channel with the slot, from %2 to %3").arg(key).arg(first).arg(last));
         options.index = *index;
     }
     if (options.command == Set) {

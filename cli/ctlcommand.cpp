@@ -42,7 +42,9 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
     case LineStop::None:
         break;
     case LineStop::Silent:
-        return tr("%1 did not answer about %2 after %3 tries").arg(place(station), registerName(reg)).arg(timing().retries + 1);
+        return tr("%1 did not answer about %2 after %3 tries")
+            .arg(place(station), registerName(reg))
+            .arg(timing().retries + 1);
     case LineStop::Lost:
         return tr("port %1 was lost while %2 was asked about %3: %4")
             .arg(m_session.portText(), tr("station %1").arg(station), registerName(reg), m_session.error());
