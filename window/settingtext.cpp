@@ -15,12 +15,11 @@ struct Caption
     const char *text;
 };
 
+// Shorter than the settings' names, for the fourth tab's narrow columns and
+// form; the rest go by their names.
 constexpr Caption captions[] = {
-    {"address", "通信地址"},     {"update_time", "更新时间"}, {"baud", "波特率"},
-    {"channels", "通道数"},      {"relay_mode", "继电器模式"}, {"resolution", "分辨率"},
-    {"conversion", "转换模式"},  {"display", "显示开关"},    {"upper_limit", "上限值"},
-    {"lower_limit", "下限值"},   {"upper_delay", "上限延迟"}, {"lower_delay", "下限延迟"},
-    {"correction", "校正值"},    {"id_table", "ID 表"},
+    {"update_time", "更新时间"}, {"relay_mode", "继电器模式"},
+    {"upper_delay", "上限延迟"}, {"lower_delay", "下限延迟"},
 };
 
 // The file's words as the buttons of the other tabs say them.
@@ -87,7 +86,7 @@ QString settingCaption(const Setting &setting)
     for (const Caption &c : captions)
         if (qstrcmp(c.key, setting.key) == 0)
             return QString::fromUtf8(c.text);
-    return QString::fromLatin1(setting.key);
+    return settingName(setting);
 }
 
 QString settingPlace(const SettingAt &at)
@@ -98,7 +97,7 @@ QString settingPlace(const SettingAt &at)
     case SettingScope::Channel:
         return QStringLiteral("通道 %1 %2").arg(at.index).arg(settingCaption(*at.setting));
     case SettingScope::IdSlot:
-        return QStringLiteral("%1槽位 %2").arg(settingCaption(*at.setting)).arg(at.index);
+        return QStringLiteral("%1 槽位 %2").arg(settingCaption(*at.setting)).arg(at.index);
     }
     return settingCaption(*at.setting);
 }

@@ -14,7 +14,7 @@
 
 // The caption of a column or a row of the form: "上限值", "通信地址".
 QString settingCaption(const Setting &setting);
-// Where a message points: "通道 3 上限值", "通信地址", "ID 表槽位 2".
+// Where a message points: "通道 3 上限值", "通信地址", "表内ID号 槽位 2".
 QString settingPlace(const SettingAt &at);
 
 // The value as the table shows it: numbers as the reply decoder shows them

@@ -544,6 +544,6 @@ void WholeControllerTab::compareWithFile()
                                          .arg(QFileInfo(path).fileName())
                                          .arg(inTable);
     if (differing.size() > inTable)
-        status += QStringLiteral("；另有 %1 个 ID 表槽位不同（本页不显示）").arg(differing.size() - inTable);
+        status += QStringLiteral("；另有 %1 个表内ID号槽位不同（本页不显示）").arg(differing.size() - inTable);
     showStatus(status);
 }
