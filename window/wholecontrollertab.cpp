@@ -60,7 +60,6 @@ QList<quint16> registersOf(const QList<SettingAt> &settings)
 
 WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, Transport &port, QObject *parent)
     : QObject(parent),
-      m_form(form),
       m_transaction(transaction),
       m_port(port),
       m_ask([&form](const QString &text) { return askQuestion(&form, text); }),
@@ -437,7 +436,9 @@ void WholeControllerTab::jobFinished()
     QStringList status;
     if (m_cancelled)
         status << QStringLiteral("已取消");
-    if (result.stage != RestoreResult::Reading && result.differences.isEmpty())
+    if (result.stage == RestoreResult::Reading)
+        status << QStringLiteral("未写入任何值");
+    else if (result.differences.isEmpty())
         status << QStringLiteral("控制器已是表中的值");
     else
         status << QStringLiteral("已写入并校验 %1 项").arg(verified);

@@ -89,7 +89,6 @@ private:
     QString backupProblem() const;
     QString suggestedPath() const;
 
-    QWidget &m_form;
     Transaction &m_transaction;
     Transport &m_port;
     SettingSheet m_sheet;
