@@ -22,7 +22,9 @@ class WholeControllerTab;
 
 // The tool's one window. It holds no logic of its own beyond the channel-count
 // rule: its port group drives the port connection, every request button
-// presses its catalogue row, and the monitor box shows the transaction's log.
+// presses its catalogue row, the fourth tab runs the controller engine on the
+// same transaction (the buttons and the port group wait meanwhile), and the
+// monitor box shows the transaction's log.
 class Form1 : public QWidget
 {
     Q_OBJECT
