@@ -10,10 +10,10 @@
 
 namespace {
 
-QString tr(const char *text)
+struct Text
 {
-    return QCoreApplication::translate("ExchangeMeaning", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ExchangeMeaning)
+};
 
 quint16 wordAt(const QByteArray &bytes, qsizetype i)
 {
@@ -25,11 +25,11 @@ quint16 wordAt(const QByteArray &bytes, qsizetype i)
 QString liveName(quint16 reg)
 {
     if (reg == Register::eeprom)
-        return tr("探头EEPROM");
+        return Text::tr("探头EEPROM");
     if (reg == Register::relayTest)
-        return tr("继电器动作测试");
+        return Text::tr("继电器动作测试");
     if (reg >= Register::probeId && reg < Register::probeId + 8)
-        return tr("探头ID号");
+        return Text::tr("探头ID号");
     return {};
 }
 
@@ -42,8 +42,8 @@ QString placeName(quint16 reg)
     const QString name = settingName(*at.setting);
     switch (at.setting->scope) {
     case SettingScope::Device: return name;
-    case SettingScope::Channel: return tr("通道 %1 %2").arg(at.index).arg(name);
-    case SettingScope::IdSlot: return tr("%1 %2").arg(name).arg(at.index);
+    case SettingScope::Channel: return Text::tr("通道 %1 %2").arg(at.index).arg(name);
+    case SettingScope::IdSlot: return QStringLiteral("%1 %2").arg(name).arg(at.index);
     }
     return name;
 }
@@ -85,15 +85,15 @@ QString blockName(quint16 first, int count)
     const SettingAt to = settingAt(quint16(first + count - 1));
     if (count > 1 && from.isValid() && to.isValid() && from.setting == to.setting
         && from.setting->scope == SettingScope::Channel)
-        return tr("通道 %1–%2 %3").arg(from.index).arg(to.index).arg(settingName(*from.setting));
+        return Text::tr("通道 %1–%2 %3").arg(from.index).arg(to.index).arg(settingName(*from.setting));
     const quint16 last = quint16(first + count - 1);
     const QString name = placeName(first);
     if (count == 1)
-        return name.isEmpty() ? tr("寄存器 %1").arg(first) : name;
+        return name.isEmpty() ? Text::tr("寄存器 %1").arg(first) : name;
     const QString lastName = placeName(last);
     if (name.isEmpty() || lastName.isEmpty())
-        return tr("寄存器 %1–%2").arg(first).arg(last);
-    return tr("寄存器 %1–%2（%3 至 %4）").arg(first).arg(last).arg(name, lastName);
+        return Text::tr("寄存器 %1–%2").arg(first).arg(last);
+    return Text::tr("寄存器 %1–%2（%3 至 %4）").arg(first).arg(last).arg(name, lastName);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ QString describeExchange(const QByteArray &request, const QByteArray &reply)
     if (request.size() < 8)
         return {};
     if (reply.size() >= 5 && (quint8(reply[1]) & 0x80))
-        return tr("异常应答 %1 %2").arg(hexByteText(quint8(reply[2])), exceptionWords(quint8(reply[2])));
+        return Text::tr("异常应答 %1 %2").arg(hexByteText(quint8(reply[2])), exceptionWords(quint8(reply[2])));
 
     const quint8 function = quint8(request[1]);
     const quint16 first = wordAt(request, 2);
@@ -112,16 +112,16 @@ QString describeExchange(const QByteArray &request, const QByteArray &reply)
         const int count = wordAt(request, 4);
         const QString name = blockName(first, count);
         if (reply.size() < 5 + 2 * count)
-            return tr("读取%1").arg(name);
+            return Text::tr("读取%1").arg(name);
         const QString value = valueOf(first, wordsFrom(reply, 3, count));
-        return value.isEmpty() ? tr("读取%1").arg(name) : tr("%1 = %2").arg(name, value);
+        return value.isEmpty() ? Text::tr("读取%1").arg(name) : QStringLiteral("%1 = %2").arg(name, value);
     }
     case 6: {
         const QString value = valueOf(first, {wordAt(request, 4)});
         const QString name = placeName(first);
         if (name.isEmpty())
-            return tr("写入寄存器 %1 = %2").arg(first).arg(wordAt(request, 4));
-        return tr("设置%1 = %2").arg(name, value.isEmpty() ? QString::number(wordAt(request, 4)) : value);
+            return Text::tr("写入寄存器 %1 = %2").arg(first).arg(wordAt(request, 4));
+        return Text::tr("设置%1 = %2").arg(name, value.isEmpty() ? QString::number(wordAt(request, 4)) : value);
     }
     case 16: {
         const int count = wordAt(request, 4);
@@ -130,13 +130,13 @@ QString describeExchange(const QByteArray &request, const QByteArray &reply)
         // of channels (ALL SET).
         const QString whole = valueOf(first, values);
         if (!whole.isEmpty())
-            return tr("设置%1 = %2").arg(placeName(first), whole);
+            return Text::tr("设置%1 = %2").arg(placeName(first), whole);
         if (values.size() == count && count > 1 && values.count(values.first()) == count) {
             const QString one = valueOf(first, {values.first()});
             if (!one.isEmpty())
-                return tr("设置%1 = %2").arg(blockName(first, count), one);
+                return Text::tr("设置%1 = %2").arg(blockName(first, count), one);
         }
-        return tr("写入%1").arg(blockName(first, count));
+        return Text::tr("写入%1").arg(blockName(first, count));
     }
     default:
         return {};

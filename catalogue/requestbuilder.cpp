@@ -5,12 +5,18 @@
 #include "rounding.h"
 #include "requesttable.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QLocale>
 
 #include <optional>
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(RequestBuilder)
+};
 
 // The range an encoding allows, in the units the operator types.
 struct Range
@@ -28,16 +34,19 @@ constexpr Range tenthsRange{-32768, 32767, 10};
 // The refusal of a field's text names the field's group and the range its
 // encoding allows; a comma where the locale's decimal point is "." also
 // says which mark to use.
-QString rangeMessage(const QString &text, const QString &caption, const QString &what, double low, double high,
-                     int decimals)
+enum class Asked { Number, Channel };
+
+QString rangeMessage(const QString &text, const QString &caption, Asked asked, double low, double high, int decimals)
 {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    const QString range = QStringLiteral("%1请输入 %2 到 %3 之间的数")
-                              .arg(what, locale.toString(low, 'f', decimals), locale.toString(high, 'f', decimals));
+    const QString lowText = locale.toString(low, 'f', decimals);
+    const QString highText = locale.toString(high, 'f', decimals);
+    const QString range = asked == Asked::Channel ? Text::tr("通道号请输入 %1 到 %2 之间的数").arg(lowText, highText)
+                                                  : Text::tr("请输入 %1 到 %2 之间的数").arg(lowText, highText);
     if (commaForDecimalPoint(text))
-        return QStringLiteral("%1：小数点请用“.”而不是“,”，%2").arg(caption, range);
-    return QStringLiteral("%1：%2").arg(caption, range);
+        return Text::tr("%1：小数点请用“.”而不是“,”，%2").arg(caption, range);
+    return Text::tr("%1：%2").arg(caption, range);
 }
 
 class Builder
@@ -48,7 +57,7 @@ public:
     BuiltRequest build();
 
 private:
-    QString caption() const { return QString::fromUtf8(m_request.group); }
+    QString caption() const { return QCoreApplication::translate("Form1", m_request.group); }
     bool selected() const;
     std::optional<quint8> station();
     std::optional<quint16> startRegister();
@@ -80,7 +89,7 @@ std::optional<qint64> Builder::integer(const QString &control, const Range &rang
     const std::optional<qint64> value = readRounded(text, range.scale);
     if (value && *value >= range.low && *value <= range.high)
         return value;
-    m_refusal = rangeMessage(text, caption, QString(), double(range.low) / range.scale,
+    m_refusal = rangeMessage(text, caption, Asked::Number, double(range.low) / range.scale,
                              double(range.high) / range.scale, range.scale == 1 ? 0 : 1);
     return std::nullopt;
 }
@@ -98,7 +107,8 @@ std::optional<quint8> Builder::station()
 {
     if (m_request.station == Station::Zero)
         return 0;
-    const std::optional<qint64> value = integer(QStringLiteral("localAddr"), byteRange, QStringLiteral("站地址"));
+    const std::optional<qint64> value =
+        integer(QStringLiteral("localAddr"), byteRange, QCoreApplication::translate("Form1", "站地址"));
     if (!value)
         return std::nullopt;
     return quint8(*value);
@@ -119,7 +129,7 @@ std::optional<quint16> Builder::startRegister()
         const std::optional<qint64> channel = readRounded(text);
         if (channel && address.number + *channel >= 0 && address.number + *channel <= 0xFFFF)
             return quint16(address.number + *channel);
-        m_refusal = rangeMessage(text, caption(), QStringLiteral("通道号"), -double(address.number),
+        m_refusal = rangeMessage(text, caption(), Asked::Channel, -double(address.number),
                                  double(0xFFFF - address.number), 0);
         return std::nullopt;
     }
@@ -130,7 +140,7 @@ std::optional<quint16> Builder::startRegister()
         const double start = slot ? roundHalfEven(address.number + 8 * *slot) : -1;
         if (start >= 0 && start <= 0xFFFF)
             return quint16(start);
-        m_refusal = rangeMessage(text, caption(), QString(), -address.number / 8, (0xFFFF - address.number) / 8, 0);
+        m_refusal = rangeMessage(text, caption(), Asked::Number, -address.number / 8, (0xFFFF - address.number) / 8, 0);
         return std::nullopt;
     }
     }
@@ -168,7 +178,7 @@ std::optional<QList<quint16>> Builder::values()
             const QString box = QStringLiteral("ID%1").arg(k);
             const std::optional<quint8> id = readHexByte(m_fields.text(box));
             if (!id) {
-                m_refusal = QStringLiteral("读取探头ID号：%1 请输入 0 到 FF 之间的十六进制数").arg(box);
+                m_refusal = Text::tr("读取探头ID号：%1 请输入 0 到 FF 之间的十六进制数").arg(box);
                 return std::nullopt;
             }
             bytes << *id;
@@ -224,7 +234,7 @@ BuiltRequest Builder::build()
 
 QString selectionMessage()
 {
-    return QStringLiteral("请先选择\r\n");
+    return Text::tr("请先选择") + QStringLiteral("\r\n");
 }
 
 BuiltRequest buildRequest(const Request &request, const Fields &fields)

@@ -2,6 +2,8 @@
 
 #include "registers.h"
 
+#include <QtGlobal>
+
 namespace {
 
 constexpr Station st0 = Station::Zero;
@@ -27,49 +29,69 @@ constexpr Selection any = Selection::None;
 constexpr Selection pickChannel = Selection::Channel;
 constexpr Selection pickBaud = Selection::Baud;
 
+// The groups' captions on the window, which the operator's messages name.
+constexpr const char *addressGroup = QT_TRANSLATE_NOOP("Form1", "通信地址设置");
+constexpr const char *channelCountGroup = QT_TRANSLATE_NOOP("Form1", "通道数设置");
+constexpr const char *updateTimeGroup = QT_TRANSLATE_NOOP("Form1", "数据显示更新时间设置（0.1S）");
+constexpr const char *baudGroup = QT_TRANSLATE_NOOP("Form1", "波特率");
+constexpr const char *displayGroup = QT_TRANSLATE_NOOP("Form1", "显示开关");
+constexpr const char *upperLimitGroup = QT_TRANSLATE_NOOP("Form1", "上限值设置(可输入一个小数位)");
+constexpr const char *lowerLimitGroup = QT_TRANSLATE_NOOP("Form1", "下限值设置(可输入一个小数位)");
+constexpr const char *correctionGroup = QT_TRANSLATE_NOOP("Form1", "校正值设置(-12.8-12.7)");
+constexpr const char *upperDelayGroup = QT_TRANSLATE_NOOP("Form1", "上限延迟时间设置(1-255 S)");
+constexpr const char *lowerDelayGroup = QT_TRANSLATE_NOOP("Form1", "下限延迟时间设置(1-255 S)");
+constexpr const char *relayModeGroup = QT_TRANSLATE_NOOP("Form1", "继电器动作模式");
+constexpr const char *relayTestGroup = QT_TRANSLATE_NOOP("Form1", "继电器动作测试");
+constexpr const char *probeIdGroup = QT_TRANSLATE_NOOP("Form1", "读取探头ID号");
+constexpr const char *idTableGroup = QT_TRANSLATE_NOOP("Form1", "设置通道的传感器编号");
+constexpr const char *tableIdButton = QT_TRANSLATE_NOOP("Form1", "读取表内ID号");
+constexpr const char *eepromGroup = QT_TRANSLATE_NOOP("Form1", "传感器内置EEPROM(0-65535)");
+constexpr const char *resolutionGroup = QT_TRANSLATE_NOOP("Form1", "分辨率设置");
+constexpr const char *conversionGroup = QT_TRANSLATE_NOOP("Form1", "转换模式设置");
+
 // Station 0 or A (localAddr); functions 3 read, 6 write one, 16 write a block.
 constexpr Request table[] = {
-    // button      group                              station fn  register                       count or value         reply kind     selection
-    {"Command9",  "通信地址设置",                     stA,  3, reg(R::address),                registers(1),          DeviceAddress, any},
-    {"Command10", "通信地址设置",                     stA,  6, reg(R::address),                byteOf("addrbok"),     None,          any},
-    {"Command12", "通道数设置",                       stA,  3, reg(R::channels),               registers(1),          ChannelCount,  any},
-    {"Command11", "通道数设置",                       stA,  6, reg(R::channels),               byteOf("TCnx"),        None,          any},
-    {"Command2",  "数据显示更新时间设置（0.1S）",     stA,  3, reg(R::updateTime),             registers(1),          UpdateTime,    any},
-    {"Command3",  "数据显示更新时间设置（0.1S）",     stA,  6, reg(R::updateTime),             byteOf("XSTIM"),       None,          any},
-    {"Command15", "波特率",                           stA,  3, reg(R::baud),                   registers(1),          DeviceBaud,    any},
-    {"Command16", "波特率",                           stA,  6, reg(R::baud),                   selectedIndexOf("bt"), None,          pickBaud},
-    {"Command40", "显示开关",                         st0,  6, reg(R::display),                constant(1),           None,          any},
-    {"Command39", "显示开关",                         st0,  6, reg(R::display),                constant(0),           None,          any},
-    {"Command38", "显示开关",                         st0,  3, reg(R::display),                registers(1),          DisplaySwitch, any},
-    {"Command18", "上限值设置(可输入一个小数位)",     st0,  6, channel(R::upperLimitBase),     tenthsOf("high"),      None,          pickChannel},
-    {"Command19", "上限值设置(可输入一个小数位)",     st0,  3, channel(R::upperLimitBase),     registers(1),          UpperLimit,    pickChannel},
-    {"Command1",  "上限值设置(可输入一个小数位)",     st0, 16, allChannels(R::upperLimitBase), tenthsOf("high"),      None,          any},
-    {"Command20", "下限值设置(可输入一个小数位)",     st0,  6, channel(R::lowerLimitBase),     tenthsOf("low"),       None,          pickChannel},
-    {"Command21", "下限值设置(可输入一个小数位)",     st0,  3, channel(R::lowerLimitBase),     registers(1),          LowerLimit,    pickChannel},
-    {"Command4",  "下限值设置(可输入一个小数位)",     st0, 16, allChannels(R::lowerLimitBase), tenthsOf("low"),       None,          any},
-    {"Command22", "校正值设置(-12.8-12.7)",           st0,  6, channel(R::correctionBase),     tenthsOf("wucai"),     None,          pickChannel},
-    {"Command23", "校正值设置(-12.8-12.7)",           st0,  3, channel(R::correctionBase),     registers(1),          Correction,    pickChannel},
-    {"Command7",  "校正值设置(-12.8-12.7)",           st0, 16, allChannels(R::correctionBase), tenthsOf("wucai"),     None,          any},
-    {"Command24", "上限延迟时间设置(1-255 S)",        st0,  6, channel(R::upperDelayBase),     wholeOf("hightiam"),   None,          pickChannel},
-    {"Command25", "上限延迟时间设置(1-255 S)",        st0,  3, channel(R::upperDelayBase),     registers(1),          UpperDelay,    pickChannel},
-    {"Command5",  "上限延迟时间设置(1-255 S)",        st0, 16, allChannels(R::upperDelayBase), wordOf("hightiam"),    None,          any},
-    {"Command26", "下限延迟时间设置(1-255 S)",        st0,  6, channel(R::lowerDelayBase),     wholeOf("lowtiam"),    None,          pickChannel},
-    {"Command27", "下限延迟时间设置(1-255 S)",        st0,  3, channel(R::lowerDelayBase),     registers(1),          LowerDelay,    pickChannel},
-    {"Command6",  "下限延迟时间设置(1-255 S)",        st0, 16, allChannels(R::lowerDelayBase), wordOf("lowtiam"),     None,          any},
-    {"Command8",  "继电器动作模式",                   st0,  6, reg(R::relayMode),              constant(1),           None,          any},
-    {"Command13", "继电器动作模式",                   st0,  6, reg(R::relayMode),              constant(0),           None,          any},
-    {"Command14", "继电器动作模式",                   st0,  3, reg(R::relayMode),              registers(1),          RelayMode,     any},
-    {"Command66", "继电器动作测试",                   st0,  6, reg(R::relayTest),              constant(1),           None,          any},
-    {"Command67", "继电器动作测试",                   st0,  6, reg(R::relayTest),              constant(0),           None,          any},
-    {"Command28", "读取探头ID号",                     stA,  3, reg(R::probeId),                registers(8),          ProbeId,       any},
-    {"Command17", "设置通道的传感器编号",             stA, 16, tableSlot("idmun"),             idBytes(),             None,          any},
-    {"Command29", "读取表内ID号",                     st0,  3, tableSlot("blidn"),             registers(8),          TableId,       any},
-    {"Command31", "传感器内置EEPROM(0-65535)",        stA,  3, reg(R::eeprom),                 registers(1),          EepromData,    any},
-    {"Command30", "传感器内置EEPROM(0-65535)",        stA,  6, reg(R::eeprom),                 wholeOf("EEPROMDATA"), None,          any},
-    {"Command33", "分辨率设置",                       stA,  6, reg(R::resolution),             constant(1),           None,          any},
-    {"Command32", "分辨率设置",                       stA,  6, reg(R::resolution),             constant(0),           None,          any},
-    {"Command35", "转换模式设置",                     stA,  6, reg(R::conversion),             constant(0),           None,          any},
-    {"Command34", "转换模式设置",                     stA,  6, reg(R::conversion),             constant(1),           None,          any},
+    // button      group               station fn  register                       count or value         reply kind     selection
+    {"Command9",  addressGroup,       stA,  3, reg(R::address),                registers(1),          DeviceAddress, any},
+    {"Command10", addressGroup,       stA,  6, reg(R::address),                byteOf("addrbok"),     None,          any},
+    {"Command12", channelCountGroup,  stA,  3, reg(R::channels),               registers(1),          ChannelCount,  any},
+    {"Command11", channelCountGroup,  stA,  6, reg(R::channels),               byteOf("TCnx"),        None,          any},
+    {"Command2",  updateTimeGroup,    stA,  3, reg(R::updateTime),             registers(1),          UpdateTime,    any},
+    {"Command3",  updateTimeGroup,    stA,  6, reg(R::updateTime),             byteOf("XSTIM"),       None,          any},
+    {"Command15", baudGroup,          stA,  3, reg(R::baud),                   registers(1),          DeviceBaud,    any},
+    {"Command16", baudGroup,          stA,  6, reg(R::baud),                   selectedIndexOf("bt"), None,          pickBaud},
+    {"Command40", displayGroup,       st0,  6, reg(R::display),                constant(1),           None,          any},
+    {"Command39", displayGroup,       st0,  6, reg(R::display),                constant(0),           None,          any},
+    {"Command38", displayGroup,       st0,  3, reg(R::display),                registers(1),          DisplaySwitch, any},
+    {"Command18", upperLimitGroup,    st0,  6, channel(R::upperLimitBase),     tenthsOf("high"),      None,          pickChannel},
+    {"Command19", upperLimitGroup,    st0,  3, channel(R::upperLimitBase),     registers(1),          UpperLimit,    pickChannel},
+    {"Command1",  upperLimitGroup,    st0, 16, allChannels(R::upperLimitBase), tenthsOf("high"),      None,          any},
+    {"Command20", lowerLimitGroup,    st0,  6, channel(R::lowerLimitBase),     tenthsOf("low"),       None,          pickChannel},
+    {"Command21", lowerLimitGroup,    st0,  3, channel(R::lowerLimitBase),     registers(1),          LowerLimit,    pickChannel},
+    {"Command4",  lowerLimitGroup,    st0, 16, allChannels(R::lowerLimitBase), tenthsOf("low"),       None,          any},
+    {"Command22", correctionGroup,    st0,  6, channel(R::correctionBase),     tenthsOf("wucai"),     None,          pickChannel},
+    {"Command23", correctionGroup,    st0,  3, channel(R::correctionBase),     registers(1),          Correction,    pickChannel},
+    {"Command7",  correctionGroup,    st0, 16, allChannels(R::correctionBase), tenthsOf("wucai"),     None,          any},
+    {"Command24", upperDelayGroup,    st0,  6, channel(R::upperDelayBase),     wholeOf("hightiam"),   None,          pickChannel},
+    {"Command25", upperDelayGroup,    st0,  3, channel(R::upperDelayBase),     registers(1),          UpperDelay,    pickChannel},
+    {"Command5",  upperDelayGroup,    st0, 16, allChannels(R::upperDelayBase), wordOf("hightiam"),    None,          any},
+    {"Command26", lowerDelayGroup,    st0,  6, channel(R::lowerDelayBase),     wholeOf("lowtiam"),    None,          pickChannel},
+    {"Command27", lowerDelayGroup,    st0,  3, channel(R::lowerDelayBase),     registers(1),          LowerDelay,    pickChannel},
+    {"Command6",  lowerDelayGroup,    st0, 16, allChannels(R::lowerDelayBase), wordOf("lowtiam"),     None,          any},
+    {"Command8",  relayModeGroup,     st0,  6, reg(R::relayMode),              constant(1),           None,          any},
+    {"Command13", relayModeGroup,     st0,  6, reg(R::relayMode),              constant(0),           None,          any},
+    {"Command14", relayModeGroup,     st0,  3, reg(R::relayMode),              registers(1),          RelayMode,     any},
+    {"Command66", relayTestGroup,     st0,  6, reg(R::relayTest),              constant(1),           None,          any},
+    {"Command67", relayTestGroup,     st0,  6, reg(R::relayTest),              constant(0),           None,          any},
+    {"Command28", probeIdGroup,       stA,  3, reg(R::probeId),                registers(8),          ProbeId,       any},
+    {"Command17", idTableGroup,       stA, 16, tableSlot("idmun"),             idBytes(),             None,          any},
+    {"Command29", tableIdButton,      st0,  3, tableSlot("blidn"),             registers(8),          TableId,       any},
+    {"Command31", eepromGroup,        stA,  3, reg(R::eeprom),                 registers(1),          EepromData,    any},
+    {"Command30", eepromGroup,        stA,  6, reg(R::eeprom),                 wholeOf("EEPROMDATA"), None,          any},
+    {"Command33", resolutionGroup,    stA,  6, reg(R::resolution),             constant(1),           None,          any},
+    {"Command32", resolutionGroup,    stA,  6, reg(R::resolution),             constant(0),           None,          any},
+    {"Command35", conversionGroup,    stA,  6, reg(R::conversion),             constant(0),           None,          any},
+    {"Command34", conversionGroup,    stA,  6, reg(R::conversion),             constant(1),           None,          any},
 };
 
 } // namespace

@@ -53,7 +53,7 @@ struct Value
 struct Request
 {
     const char *button;
-    const char *group; // caption of the button's group; names its fields in messages
+    const char *group; // caption of the button's group (the "Form1" context); names its fields in messages
     Station station;
     quint8 function;
     Address address;

@@ -11,10 +11,10 @@
 
 namespace {
 
-QString tr(const char *text)
+struct Text
 {
-    return QCoreApplication::translate("SettingValue", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SettingValue)
+};
 
 QString numberText(double value)
 {
@@ -35,7 +35,7 @@ QString listText(const QStringList &items)
 {
     if (items.size() < 2)
         return items.value(0);
-    return tr("%1 or %2").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
+    return Text::tr("%1 或 %2").arg(items.mid(0, items.size() - 1).join(Text::tr("、")), items.last());
 }
 
 QStringList wordTexts(const Setting &setting)
@@ -54,7 +54,7 @@ SettingEncoding refused(SettingEncoding::Problem problem, const QString &message
 SettingEncoding outOfRange(const Setting &setting, const QString &given)
 {
     return refused(SettingEncoding::OutOfRange,
-                   tr("%1 is not allowed: it takes %2").arg(given, settingRangeText(setting)));
+                   Text::tr("不能为 %1，可取 %2").arg(given, settingRangeText(setting)));
 }
 
 // "28 FF 4C 60 91 16 04 9A": two hex digits a byte, one space between.
@@ -155,23 +155,23 @@ SettingEncoding encodeSetting(const Setting &setting, const QJsonValue &value)
     switch (setting.kind) {
     case SettingKind::Number:
         if (!value.isDouble())
-            return refused(SettingEncoding::WrongType, tr("must be a number from %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为 %1 的数").arg(settingRangeText(setting)));
         return encodeNumber(setting, value.toDouble());
     case SettingKind::Words:
         if (!value.isString())
-            return refused(SettingEncoding::WrongType, tr("must be the text %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为文字 %1").arg(settingRangeText(setting)));
         return encodeWord(setting, value.toString());
     case SettingKind::Choice:
         if (!value.isDouble())
-            return refused(SettingEncoding::WrongType, tr("must be the number %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为数 %1").arg(settingRangeText(setting)));
         return encodeChoice(setting, value.toDouble());
     case SettingKind::BaudRate:
         if (!value.isDouble())
-            return refused(SettingEncoding::WrongType, tr("must be the number %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为数 %1").arg(settingRangeText(setting)));
         return encodeBaud(setting, value.toDouble());
     case SettingKind::IdBytes:
         if (!value.isString())
-            return refused(SettingEncoding::WrongType, tr("must be text: %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为文字：%1").arg(settingRangeText(setting)));
         return encodeIdBytes(setting, value.toString());
     }
     return refused(SettingEncoding::WrongType, QString());
@@ -195,7 +195,7 @@ SettingEncoding encodeSettingText(const Setting &setting, const QString &text)
         const double value = c.toDouble(trimmed, &ok);
         if (!ok || !std::isfinite(value))
             return refused(SettingEncoding::WrongType,
-                           tr("\"%1\" is not a number; it takes %2").arg(text, settingRangeText(setting)));
+                           Text::tr("“%1”不是数，可取 %2").arg(text, settingRangeText(setting)));
         return encodeSetting(setting, QJsonValue(value));
     }
     }
@@ -213,7 +213,7 @@ QString settingRangeText(const Setting &setting)
 {
     switch (setting.kind) {
     case SettingKind::Number:
-        return tr("%1 to %2").arg(numberText(double(setting.min) / setting.scale),
+        return Text::tr("%1 到 %2").arg(numberText(double(setting.min) / setting.scale),
                                   numberText(double(setting.max) / setting.scale));
     case SettingKind::Words:
     case SettingKind::Choice:
@@ -221,7 +221,7 @@ QString settingRangeText(const Setting &setting)
     case SettingKind::BaudRate:
         return listText(deviceBaudRates());
     case SettingKind::IdBytes:
-        return tr("eight bytes in hex such as 28 FF 4C 60 91 16 04 9A");
+        return Text::tr("8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A");
     }
     return {};
 }

@@ -15,7 +15,7 @@ void BackupCommand::start()
     }
     m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
     connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
-        m_console.progress(tr("station %1: reading %2/%3 registers").arg(m_station).arg(read).arg(total));
+        m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(m_station).arg(read).arg(total));
     });
     connect(m_reader.get(), &RegisterReader::finished, this, &BackupCommand::stationRead);
     nextStation();
@@ -39,7 +39,7 @@ void BackupCommand::nextStation()
 
 QString BackupCommand::outputPath(int station) const
 {
-    const QString name = tr("station-%1.json").arg(station);
+    const QString name = QStringLiteral("station-%1.json").arg(station);
     if (m_options.stations.size() > 1 || QFileInfo(m_options.output).isDir())
         return QDir(m_options.output).filePath(name);
     return m_options.output;
@@ -50,7 +50,7 @@ void BackupCommand::stationRead()
     m_console.endProgress();
     const RegisterRead &read = m_reader->result();
     if (read.stop != LineStop::None) {
-        m_console.error(tr("%1; no backup of it was written").arg(stopSentence(m_station, read.stop, read.stoppedAt)));
+        m_console.error(tr("%1；未写入它的备份").arg(stopSentence(m_station, read.stop, read.stoppedAt)));
         m_failed = true;
         // Without the port, or asked to stop, there is no next station.
         if (read.stop != LineStop::Silent) {
@@ -62,7 +62,7 @@ void BackupCommand::stationRead()
     }
     if (!read.refused.isEmpty()) {
         const quint16 reg = read.refused.firstKey();
-        m_console.error(tr("%1 refused to read %2 (exception %3); no backup of it was written")
+        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）；未写入它的备份")
                             .arg(place(m_station), registerName(reg))
                             .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
         m_failed = true;
@@ -74,7 +74,7 @@ void BackupCommand::stationRead()
     QString problem;
     const QByteArray json = backupJson(backup, &problem);
     if (json.isEmpty()) {
-        m_console.error(tr("%1: %2; no backup of it was written").arg(place(m_station), problem));
+        m_console.error(tr("%1：%2；未写入它的备份").arg(place(m_station), problem));
         m_failed = true;
         nextStation();
         return;
@@ -87,7 +87,7 @@ void BackupCommand::stationRead()
     const QString path = outputPath(m_station);
     QString error;
     if (m_options.stations.size() > 1 && !QDir().mkpath(m_options.output)) {
-        m_console.error(tr("cannot make the folder %1").arg(m_options.output));
+        m_console.error(tr("无法创建文件夹 %1").arg(m_options.output));
         done(ExitFailed);
         return;
     }
@@ -95,7 +95,7 @@ void BackupCommand::stationRead()
         m_console.error(error);
         m_failed = true;
     } else {
-        m_console.note(tr("station %1: saved %2").arg(m_station).arg(path));
+        m_console.note(tr("站 %1：已保存 %2").arg(m_station).arg(path));
     }
     nextStation();
 }

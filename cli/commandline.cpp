@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "language.h"
 #include "settingtable.h"
 #include "settingvalue.h"
 #include "stationlist.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-QString tr(const char *text)
+struct Text
 {
-    return QCoreApplication::translate("qv27ctl", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(qv27ctl)
+};
 
 const std::map<QString, Command> commands{
     {QStringLiteral("backup"), Command::Backup}, {QStringLiteral("restore"), Command::Restore},
@@ -38,6 +39,7 @@ const QString channel = QStringLiteral("channel");
 const QString noLog = QStringLiteral("no-log");
 const QString since = QStringLiteral("since");
 const QString writes = QStringLiteral("writes");
+const QString lang = QStringLiteral("lang");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -51,45 +53,38 @@ QString settingNames(SettingScope scope)
 
 QString description()
 {
-    return tr("Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.\n"
-              "\n"
-              "Commands:\n"
-              "  backup --port P [--station S] [-o FILE]\n"
-              "      Read every setting into a backup file (standard output without -o).\n"
-              "      Several stations (--station 1,4,7-12) need -o FOLDER: one station-N.json each.\n"
-              "  restore FILE --port P [--station S] [--dry-run] [--include-address]\n"
-              "      Write the settings that differ from FILE, read each one back, print what changed.\n"
-              "  diff FILE --port P [--station S]  or  diff FILE1 FILE2\n"
-              "      Print the differences; exit 3 when there are some.\n"
-              "  scan --port P [--stations 1-247]\n"
-              "      List the controllers that answer, with their channel count.\n"
-              "  get NAME [--channel C] --port P [--station S]\n"
-              "  set NAME VALUE [--channel C] --port P [--station S]\n"
-              "      Read or write one setting; set reads it back.\n"
-              "  log [--since DATE] [--station S] [--writes]\n"
-              "      Print the exchange log's lines: every request sent and its reply, kept in\n"
-              "      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.\n"
-              "\n"
-              "Settings, in the backup file's names and units:\n"
-              "  %1;\n"
-              "  per channel (--channel 1-50): %2;\n"
-              "  %3 (--channel is the slot, 0-50).\n"
-              "The address and the baud rate change how the controller is reached: restore\n"
-              "writes them only with --include-address, and last.\n"
-              "\n"
-              "Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,\n"
-              "3 diff found differences.")
+    return Text::tr("通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。\n"
+                    "\n"
+                    "命令：\n"
+                    "  backup --port P [--station S] [-o FILE]\n"
+                    "      把全部参数读入备份文件（没有 -o 时写到标准输出）。\n"
+                    "      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。\n"
+                    "  restore FILE --port P [--station S] [--dry-run] [--include-address]\n"
+                    "      写入与 FILE 不同的参数，逐个读回，列出改动。\n"
+                    "  diff FILE --port P [--station S]  或  diff FILE1 FILE2\n"
+                    "      列出差异；有差异时退出码为 3。\n"
+                    "  scan --port P [--stations 1-247]\n"
+                    "      列出有应答的控制器及其通道数。\n"
+                    "  get NAME [--channel C] --port P [--station S]\n"
+                    "  set NAME VALUE [--channel C] --port P [--station S]\n"
+                    "      读取或写入一个参数；set 会读回。\n"
+                    "  log [--since DATE] [--station S] [--writes]\n"
+                    "      列出通信记录：发出的每个请求及其应答，保存在\n"
+                    "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
+                    "\n"
+                    "参数，用备份文件中的名称和单位：\n"
+                    "  %1；\n"
+                    "  每个通道（--channel 1-50）：%2；\n"
+                    "  %3（--channel 为槽位，0-50）。\n"
+                    "通信地址和波特率会改变与控制器通信的方式：restore\n"
+                    "只在给出 --include-address 时写入它们，并且最后写入。\n"
+                    "\n"
+                    "退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，\n"
+                    "3 diff 发现差异。")
         .arg(settingNames(SettingScope::Device), settingNames(SettingScope::Channel),
              settingNames(SettingScope::IdSlot));
 }
 
-ParsedCommandLine usage(const QString &error)
-{
-    ParsedCommandLine parsed;
-    parsed.exitCode = ExitUsage;
-    parsed.error = error;
-    return parsed;
-}
 
 std::optional<int> wholeNumber(const QString &text, int min, int max)
 {
@@ -104,6 +99,8 @@ std::optional<int> wholeNumber(const QString &text, int min, int max)
 bool belongs(const QString &option, Command command, bool twoFiles)
 {
     using enum Command;
+    if (option == Opt::lang)
+        return true;
     if (option == Opt::since || option == Opt::writes)
         return command == Log;
     if (option == Opt::noLog)
@@ -129,42 +126,49 @@ bool belongs(const QString &option, Command command, bool twoFiles)
 
 } // namespace
 
+ParsedCommandLine usageError(const QString &error)
+{
+    ParsedCommandLine parsed;
+    parsed.exitCode = ExitUsage;
+    parsed.error = error;
+    return parsed;
+}
+
 ParsedCommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("backup, restore, diff, scan, get, set or log."),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、get、set 或 log。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
-         tr("The controller's port, as in the window's port box: COM3, /dev/ttyUSB0, ttyUSB0, a pty path, "
-            "tcp://HOST:PORT."),
+         Text::tr("控制器所在的串口，写法同窗口的串口框：COM3、/dev/ttyUSB0、ttyUSB0、伪终端路径、tcp://主机:端口。"),
          QStringLiteral("port")},
-        {Opt::baud, tr("The line's baud rate (default 9600)."), QStringLiteral("rate"), QStringLiteral("9600")},
-        {Opt::station, tr("The controller's station address (default 1); backup takes a list such as 1,4,7-12."),
+        {Opt::baud, Text::tr("线路的波特率（默认 9600）。"), QStringLiteral("rate"), QStringLiteral("9600")},
+        {Opt::station, Text::tr("控制器的站地址（默认 1）；backup 可用列表，如 1,4,7-12。"),
          QStringLiteral("station"), QStringLiteral("1")},
-        {Opt::output, tr("backup: the file to write, or the folder for several stations."), QStringLiteral("path")},
-        {Opt::dryRun, tr("restore: print the differences and write nothing.")},
-        {Opt::includeAddress, tr("restore: write the address and baud rate too, last.")},
-        {Opt::json, tr("scan, diff, get: print JSON.")},
-        {Opt::quiet, tr("No progress line and no notes on standard error; errors are still said.")},
+        {Opt::output, Text::tr("backup：要写入的文件；多个站时为文件夹。"), QStringLiteral("path")},
+        {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
+        {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
+        {Opt::json, Text::tr("scan、diff、get：输出 JSON。")},
+        {Opt::quiet, Text::tr("标准错误上不显示进度行和提示；错误仍会显示。")},
         {Opt::timeout,
-         tr("Wait this long for each reply instead of the line's wire time plus 100 ms (500 ms over TCP). "
-            "A request without a reply is sent twice more."),
+         Text::tr("每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。"),
          QStringLiteral("ms")},
-        {Opt::stations, tr("scan: the stations to ask (default 1-247)."), QStringLiteral("list"),
+        {Opt::stations, Text::tr("scan：要询问的站（默认 1-247）。"), QStringLiteral("list"),
          QStringLiteral("1-247")},
-        {Opt::channel, tr("get, set: the channel (1-50), or the slot (0-50) of id_table."), QStringLiteral("n")},
-        {Opt::noLog, tr("Keep no record of the exchanges in the exchange log.")},
-        {Opt::since, tr("log: only lines from this day or time on (2026-12-01, 2026-12-01T08:30)."),
+        {Opt::channel, Text::tr("get、set：通道（1-50），或 id_table 的槽位（0-50）。"), QStringLiteral("n")},
+        {Opt::noLog, Text::tr("不在通信记录中记下本次的请求和应答。")},
+        {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
          QStringLiteral("date")},
-        {Opt::writes, tr("log: only writes (functions 6 and 16).")},
+        {Opt::writes, Text::tr("log：只列出写入（功能码 6 和 16）。")},
+        languageOption(),
     });
 
     if (!parser.parse(arguments))
-        return usage(parser.errorText());
+        return usageError(parser.errorText());
     if (parser.isSet(help))
         return {std::nullopt, ExitOk, parser.helpText(), {}};
     if (parser.isSet(version))
@@ -174,10 +178,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usage(tr("no command given: backup, restore, diff, scan, get, set or log"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、get、set 或 log"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usage(tr("no command %1: backup, restore, diff, scan, get, set or log").arg(parser.positionalArguments().first()));
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、get、set 或 log").arg(parser.positionalArguments().first()));
 
     CtlOptions options;
     options.command = found->second;
@@ -196,26 +200,26 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return 0;
     }();
     if (positional.size() != wanted)
-        return usage(tr("%1 takes %2 argument(s), not %3").arg(name).arg(wanted).arg(positional.size()));
+        return usageError(Text::tr("%1 需要 %2 个参数，给出了 %3 个").arg(name).arg(wanted).arg(positional.size()));
     const bool twoFiles = options.command == Diff && wanted == 2;
 
     for (const QString &option : parser.optionNames()) {
         const QString spelled = option.size() == 1 ? QStringLiteral("-") + option : QStringLiteral("--") + option;
         if (!belongs(option, options.command, twoFiles))
-            return usage(twoFiles ? tr("%1 does not apply to diff of two files").arg(spelled)
-                                  : tr("%1 does not apply to %2").arg(spelled, name));
+            return usageError(twoFiles ? Text::tr("%1 不适用于两个文件的 diff").arg(spelled)
+                                  : Text::tr("%1 不适用于 %2").arg(spelled, name));
     }
 
     if (options.command == Log) {
         if (parser.isSet(Opt::since)) {
             options.logQuery.since = parseLogTime(parser.value(Opt::since));
             if (!options.logQuery.since.isValid())
-                return usage(tr("--since takes a day such as 2026-12-01, or a time such as 2026-12-01T08:30"));
+                return usageError(Text::tr("--since 须为日期（如 2026-12-01）或时间（如 2026-12-01T08:30）"));
         }
         if (parser.isSet(Opt::station)) {
             const std::optional<int> station = wholeNumber(parser.value(Opt::station), 0, 255);
             if (!station)
-                return usage(tr("log --station takes one station from 0 to 255"));
+                return usageError(Text::tr("log --station 须为 0 到 255 之间的一个站"));
             options.logQuery.station = *station;
         }
         options.logQuery.writesOnly = parser.isSet(Opt::writes);
@@ -225,31 +229,31 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     options.noLog = parser.isSet(Opt::noLog);
     options.port = parser.value(Opt::port);
     if (!twoFiles && options.port.trimmed().isEmpty())
-        return usage(tr("%1 needs --port").arg(name));
+        return usageError(Text::tr("%1 需要 --port").arg(name));
     const std::optional<int> baud = wholeNumber(parser.value(Opt::baud), 1, 4000000);
     if (!baud)
-        return usage(tr("--baud takes a whole number of bits per second, such as 9600"));
+        return usageError(Text::tr("--baud 须为每秒位数，整数，如 9600"));
     options.baud = *baud;
     if (parser.isSet(Opt::timeout)) {
         const std::optional<int> timeout = wholeNumber(parser.value(Opt::timeout), 1, 60000);
         if (!timeout)
-            return usage(tr("--timeout takes a whole number of milliseconds from 1 to 60000"));
+            return usageError(Text::tr("--timeout 须为 1 到 60000 之间的整数毫秒数"));
         options.timeoutMs = *timeout;
     }
 
     QString problem;
     const std::optional<QList<int>> stations = parseStationList(parser.value(Opt::station), 0, 255, &problem);
     if (!stations)
-        return usage(tr("--station: %1").arg(problem));
+        return usageError(Text::tr("--station：%1").arg(problem));
     if (stations->size() > 1 && options.command != Backup)
-        return usage(tr("%1 takes one station, not a list").arg(name));
+        return usageError(Text::tr("%1 只能用一个站，不能用列表").arg(name));
     if (stations->size() > 1 && !parser.isSet(Opt::output))
-        return usage(tr("a backup of several stations needs -o FOLDER"));
+        return usageError(Text::tr("备份多个站需要 -o 文件夹"));
     options.stations = *stations;
     // Station 0 would make every controller on the bus answer at once.
     const std::optional<QList<int>> scan = parseStationList(parser.value(Opt::stations), 1, 255, &problem);
     if (!scan)
-        return usage(tr("--stations: %1").arg(problem));
+        return usageError(Text::tr("--stations：%1").arg(problem));
     options.scanStations = *scan;
 
     options.output = parser.value(Opt::output);
@@ -267,29 +271,29 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     options.setting = findSetting(positional.first());
     if (!options.setting)
-        return usage(tr("no setting %1; the settings are %2, %3 and %4")
+        return usageError(Text::tr("没有参数 %1；参数有 %2、%3 和 %4")
                          .arg(positional.first(), settingNames(SettingScope::Device),
                               settingNames(SettingScope::Channel), settingNames(SettingScope::IdSlot)));
     const Setting &setting = *options.setting;
     const QString key = positional.first();
     if (setting.scope == SettingScope::Device) {
         if (parser.isSet(Opt::channel))
-            return usage(tr("%1 is a setting of the controller, not of a channel: no --channel").arg(key));
+            return usageError(Text::tr("%1 是控制器的参数，不属于通道：不用 --channel").arg(key));
     } else {
         const int first = firstIndex(setting);
         const int last = lastIndex(setting);
         const std::optional<int> index = wholeNumber(parser.value(Opt::channel), first, last);
         if (!index)
-            return usage(setting.scope == SettingScope::Channel
-                             ? tr("%1 needs --channel from %2 to %3").arg(key).arg(first).arg(last)
-                             : tr("%1 needs --channel with the slot, from %2 to %3").arg(key).arg(first).arg(last));
+            return usageError(setting.scope == SettingScope::Channel
+                             ? Text::tr("%1 需要 --channel，取 %2 到 %3").arg(key).arg(first).arg(last)
+                             : Text::tr("%1 需要 --channel 给出槽位，取 %2 到 %3").arg(key).arg(first).arg(last));
         options.index = *index;
     }
     if (options.command == Set) {
         options.value = positional.at(1);
         const SettingEncoding encoded = encodeSettingText(setting, options.value);
         if (!encoded.ok())
-            return usage(tr("%1: %2").arg(positional.first(), encoded.message));
+            return usageError(Text::tr("%1：%2").arg(positional.first(), encoded.message));
         options.valueRegisters = encoded.registers;
     }
     return {options, ExitOk, {}, {}};

@@ -54,3 +54,5 @@ struct ParsedCommandLine
 };
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments);
+// Bad usage, said on standard error.
+ParsedCommandLine usageError(const QString &error);

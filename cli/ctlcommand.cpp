@@ -24,7 +24,7 @@ bool CtlCommand::openLine()
             startExchangeLog();
         return true;
     }
-    m_console.error(tr("cannot open port %1: %2").arg(m_options.port, m_session.error()));
+    m_console.error(tr("无法打开串口 %1：%2").arg(m_options.port, m_session.error()));
     return false;
 }
 
@@ -50,7 +50,7 @@ LineTiming CtlCommand::timing(int retries, int marginMs) const
 
 QString CtlCommand::place(int station) const
 {
-    return tr("station %1 on %2").arg(station).arg(m_session.portText());
+    return tr("%2 上的站 %1").arg(station).arg(m_session.portText());
 }
 
 QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
@@ -59,14 +59,14 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
     case LineStop::None:
         break;
     case LineStop::Silent:
-        return tr("%1 did not answer about %2 after %3 tries")
+        return tr("%1 没有应答（%2，已试 %3 次）")
             .arg(place(station), registerName(reg))
             .arg(timing().retries + 1);
     case LineStop::Lost:
-        return tr("port %1 was lost while %2 was asked about %3: %4")
-            .arg(m_session.portText(), tr("station %1").arg(station), registerName(reg), m_session.error());
+        return tr("串口 %1 在询问%2 的 %3 时中断：%4")
+            .arg(m_session.portText(), tr("站 %1").arg(station), registerName(reg), m_session.error());
     case LineStop::Cancelled:
-        return tr("cancelled; %1 was left as shown").arg(place(station));
+        return tr("已取消；%1 保持上面所示的状态").arg(place(station));
     }
     return {};
 }
@@ -81,6 +81,6 @@ QString registerName(quint16 reg)
 {
     const SettingAt at = settingAt(reg);
     if (!at.isValid())
-        return QCoreApplication::translate("CtlCommand", "register %1").arg(reg);
-    return QCoreApplication::translate("CtlCommand", "%1 (register %2)").arg(settingLabel(at)).arg(reg);
+        return QCoreApplication::translate("CtlCommand", "寄存器 %1").arg(reg);
+    return QCoreApplication::translate("CtlCommand", "%1（寄存器 %2）").arg(settingLabel(at)).arg(reg);
 }

@@ -15,7 +15,7 @@ void DiffCommand::start()
     for (const QString &path : m_options.files) {
         const BackupFileRead file = loadBackupFile(path);
         if (!file.ok()) {
-            m_console.error(tr("%1: %2").arg(path, file.problem.message));
+            m_console.error(tr("%1：%2").arg(path, file.problem.message));
             done(ExitFailed);
             return;
         }
@@ -32,7 +32,7 @@ void DiffCommand::start()
     }
     m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
     connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
-        m_console.progress(tr("station %1: reading %2/%3 registers").arg(m_options.station()).arg(read).arg(total));
+        m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(m_options.station()).arg(read).arg(total));
     });
     connect(m_reader.get(), &RegisterReader::finished, this, &DiffCommand::controllerRead);
     m_reader->start(quint8(m_options.station()), backupRegisters());
@@ -54,7 +54,7 @@ void DiffCommand::controllerRead()
         return;
     }
     if (!read.refused.isEmpty()) {
-        m_console.error(tr("%1 refused to read %2 (exception %3)")
+        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）")
                             .arg(place(m_options.station()), registerName(read.refused.firstKey()))
                             .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
         done(ExitFailed);
@@ -82,7 +82,7 @@ void DiffCommand::compare(const Backup &second, const QString &secondName, const
         }
         m_console.write(QJsonDocument(array).toJson());
     } else if (!differences.isEmpty()) {
-        QList<QStringList> rows{{tr("setting"), m_options.files.first(), secondName}};
+        QList<QStringList> rows{{tr("参数"), m_options.files.first(), secondName}};
         for (const SettingDifference &difference : differences)
             rows << QStringList{settingLabel(difference.at), settingText(difference.at, m_first.values),
                                 settingText(difference.at, second.values)};

@@ -32,7 +32,7 @@ void GetCommand::read()
         return;
     }
     if (!result.refused.isEmpty()) {
-        m_console.error(tr("%1 refused to read %2 (exception %3)")
+        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）")
                             .arg(place(m_options.station()), registerName(result.refused.firstKey()))
                             .arg(result.refused.first(), 2, 10, QLatin1Char('0')));
         done(ExitFailed);
@@ -42,7 +42,7 @@ void GetCommand::read()
     const Backup held{m_options.station(), {}, result.values};
     const std::optional<QJsonValue> value = held.valueOf(at);
     if (!value) {
-        m_console.error(tr("%1 holds %2 in %3, outside its range %4")
+        m_console.error(tr("%1 的 %3 为 %2，超出范围 %4")
                             .arg(place(m_options.station()), settingText(at, result.values), settingLabel(at),
                                  settingRangeText(*at.setting)));
         done(ExitFailed);

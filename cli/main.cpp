@@ -6,6 +6,7 @@
 #include "console.h"
 #include "diffcommand.h"
 #include "getcommand.h"
+#include "language.h"
 #include "logcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
@@ -59,11 +60,15 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("qv27ctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
 
-    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
+    // Before the parser builds its help.
+    const LanguageChoice language = chooseLanguage(QCoreApplication::arguments());
+    useLanguage(language.language);
+    const ParsedCommandLine parsed = language.badValue ? usageError(badLanguageMessage(*language.badValue))
+                                                       : parseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) {
         Console console(true);
         if (!parsed.error.isEmpty())
-            console.error(QCoreApplication::translate("qv27ctl", "%1 (qv27ctl --help shows how it is used)").arg(parsed.error));
+            console.error(QCoreApplication::translate("qv27ctl", "%1（用法见 qv27ctl --help）").arg(parsed.error));
         else
             console.write(parsed.text.toUtf8());
         return parsed.exitCode;

@@ -18,7 +18,7 @@ void RestoreCommand::start()
         // The whole file is checked before the port is even opened.
         const BackupFileRead file = loadBackupFile(m_options.files.first());
         if (!file.ok()) {
-            m_console.error(tr("%1: %2; nothing was sent").arg(m_options.files.first(), file.problem.message));
+            m_console.error(tr("%1：%2；未发送任何请求").arg(m_options.files.first(), file.problem.message));
             done(ExitFailed);
             return;
         }
@@ -55,14 +55,14 @@ void RestoreCommand::showProgress(RestoreResult::Stage stage, int done, int tota
     const int station = m_job->result().station;
     switch (stage) {
     case RestoreResult::Reading:
-        m_console.progress(tr("station %1: reading %2/%3 registers").arg(station).arg(done).arg(total));
+        m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(station).arg(done).arg(total));
         break;
     case RestoreResult::Writing:
-        m_console.progress(tr("station %1: writing and reading back %2/%3").arg(station).arg(done).arg(total));
+        m_console.progress(tr("站 %1：正在写入并读回 %2/%3").arg(station).arg(done).arg(total));
         break;
     case RestoreResult::Verifying:
     case RestoreResult::Done:
-        m_console.progress(tr("station %1: reading back %2/%3").arg(station).arg(done).arg(total));
+        m_console.progress(tr("站 %1：正在读回 %2/%3").arg(station).arg(done).arg(total));
         break;
     }
 }
@@ -74,25 +74,25 @@ RestoreCommand::RowStatus RestoreCommand::status(const SettingDifference &differ
     const bool heldBack = std::any_of(result.heldBack.begin(), result.heldBack.end(),
                                       [&](const SettingDifference &d) { return d.at == difference.at; });
     if (heldBack)
-        return {RowStatus::HeldBack, tr("no: needs --include-address")};
+        return {RowStatus::HeldBack, tr("否：需要 --include-address")};
     const QList<quint16> &regs = difference.registers;
     for (quint16 reg : regs)
         if (write.refused.contains(reg))
             return {RowStatus::Refused,
-                    tr("no: refused (exception %1)").arg(write.refused.value(reg), 2, 10, QLatin1Char('0'))};
+                    tr("否：被拒绝（异常码 %1）").arg(write.refused.value(reg), 2, 10, QLatin1Char('0'))};
     if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.verified(reg); }))
-        return {RowStatus::Verified, tr("yes")};
+        return {RowStatus::Verified, tr("是")};
     if (std::any_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.unanswered.contains(reg); }))
-        return {RowStatus::Unanswered, tr("unknown: sent, no reply")};
+        return {RowStatus::Unanswered, tr("不明：已发送，无应答")};
     if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
-        return {RowStatus::NotWritten, tr("not written")};
+        return {RowStatus::NotWritten, tr("未写入")};
     if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); })) {
         QMap<quint16, quint16> now = result.before.values;
         for (quint16 reg : regs)
             now.insert(reg, write.readBack.value(reg));
-        return {RowStatus::Differs, tr("no: reads %1").arg(settingText(difference.at, now))};
+        return {RowStatus::Differs, tr("否：读回 %1").arg(settingText(difference.at, now))};
     }
-    return {RowStatus::NotReadBack, tr("written, not read back")};
+    return {RowStatus::NotReadBack, tr("已写入，未读回")};
 }
 
 QStringList RestoreCommand::problems() const
@@ -102,9 +102,9 @@ QStringList RestoreCommand::problems() const
     QStringList sentences;
     if (result.stage == RestoreResult::Reading) {
         if (result.stop != LineStop::None)
-            sentences << tr("%1; nothing was written").arg(stopSentence(asked, result.stop, result.stoppedAt));
+            sentences << tr("%1；未写入任何值").arg(stopSentence(asked, result.stop, result.stoppedAt));
         for (auto it = result.before.refused.begin(); it != result.before.refused.end(); ++it)
-            sentences << tr("%1 refused to read %2 (exception %3); nothing was written")
+            sentences << tr("%1 拒绝读取 %2（异常码 %3）；未写入任何值")
                              .arg(place(asked), registerName(it.key()))
                              .arg(it.value(), 2, 10, QLatin1Char('0'));
         return sentences;
@@ -112,20 +112,19 @@ QStringList RestoreCommand::problems() const
     for (const SettingDifference &difference : result.differences) {
         const RowStatus row = status(difference);
         if (row.kind == RowStatus::Refused || row.kind == RowStatus::Differs)
-            sentences << tr("%1, %2 set to %3: %4")
+            sentences << tr("%1，%2 设为 %3：%4")
                              .arg(place(result.station), settingLabel(difference.at),
                                   settingText(difference.at, result.target), row.text);
     }
     if (result.stop == LineStop::Silent && result.baud != 0)
-        sentences << tr("%1 did not answer at %2 baud after taking that rate; it may use it only after a "
-                        "power cycle, or still talk at %3 baud")
+        sentences << tr("%1 改用 %2 波特后没有应答：它可能要断电重启后才用新的波特率，也可能仍以 %3 波特通信")
                          .arg(place(result.station))
                          .arg(result.baud)
                          .arg(m_options.baud);
     else if (result.stop != LineStop::None)
         sentences << stopSentence(result.station, result.stop, result.stoppedAt);
     if (!result.baudError.isEmpty())
-        sentences << tr("the controller now talks at %1 baud, but port %2 cannot be opened at that rate: %3")
+        sentences << tr("控制器已改用 %1 波特，但串口 %2 无法以此速率打开：%3")
                          .arg(settingText({findSetting(QStringLiteral("baud")), 0}, result.target),
                               m_session.portText(), result.baudError);
     return sentences;
@@ -136,9 +135,9 @@ QString RestoreCommand::noDifferenceLine() const
     const int station = m_options.station();
     if (m_options.command == Command::Set) {
         const SettingAt at{m_options.setting, m_options.index};
-        return tr("%1 already holds %2 in %3").arg(place(station), settingText(at, m_target), settingLabel(at));
+        return tr("%1 的 %3 已是 %2").arg(place(station), settingText(at, m_target), settingLabel(at));
     }
-    return tr("%1 matches %2: nothing to write").arg(place(station), m_options.files.first());
+    return tr("%1 与 %2 相同：无需写入").arg(place(station), m_options.files.first());
 }
 
 void RestoreCommand::restored()
@@ -151,9 +150,9 @@ void RestoreCommand::restored()
         } else {
             QList<QStringList> rows;
             if (m_options.dryRun)
-                rows << QStringList{tr("setting"), tr("controller"), tr("file")};
+                rows << QStringList{tr("参数"), tr("控制器"), tr("文件")};
             else
-                rows << QStringList{tr("setting"), tr("old"), tr("new"), tr("verified")};
+                rows << QStringList{tr("参数"), tr("原值"), tr("新值"), tr("已校验")};
             for (const SettingDifference &difference : result.differences) {
                 QStringList row{settingLabel(difference.at), settingText(difference.at, result.before.values),
                                 settingText(difference.at, result.target)};
@@ -169,12 +168,11 @@ void RestoreCommand::restored()
     for (const QString &sentence : sentences)
         m_console.error(sentence);
     if (!result.heldBack.isEmpty() && !m_options.dryRun)
-        m_console.note(tr("the address or baud rate differs from the file and was left as it is; "
-                          "--include-address writes them, last"));
+        m_console.note(tr("通信地址或波特率与文件不同，未作改动；--include-address 会写入它们（最后写入）"));
     if (result.station != m_options.station())
-        m_console.note(tr("the controller now answers at station %1").arg(result.station));
+        m_console.note(tr("控制器现在以站 %1 应答").arg(result.station));
     if (result.baud != 0 && result.baudError.isEmpty())
-        m_console.note(tr("the controller now talks at %1 baud").arg(result.baud));
+        m_console.note(tr("控制器现在以 %1 波特通信").arg(result.baud));
     const bool ok = m_options.dryRun ? result.stage == RestoreResult::Done && sentences.isEmpty()
                                      : result.succeeded() && sentences.isEmpty();
     done(ok ? ExitOk : ExitFailed);

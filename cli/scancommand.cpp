@@ -12,7 +12,7 @@ void ScanCommand::start()
     }
     m_scan = std::make_unique<StationScan>(m_session.transaction(), timing(0, probeMarginMs), timing());
     connect(m_scan.get(), &StationScan::progress, this, [this](int asked, int total) {
-        m_console.progress(tr("scanning: %1/%2 stations asked").arg(asked).arg(total));
+        m_console.progress(tr("扫描中：已询问 %1/%2 个站").arg(asked).arg(total));
     });
     connect(m_scan.get(), &StationScan::stationFound, this, &ScanCommand::found);
     connect(m_scan.get(), &StationScan::finished, this, &ScanCommand::scanned);
@@ -30,9 +30,9 @@ void ScanCommand::found(const StationFound &station)
     if (m_options.json)
         return;
     if (station.channels >= 0)
-        m_console.print(tr("station %1: %2 channels").arg(station.station).arg(station.channels));
+        m_console.print(tr("站 %1：%2 个通道").arg(station.station).arg(station.channels));
     else
-        m_console.print(tr("station %1: answers, but not with its channel count (exception %2)")
+        m_console.print(tr("站 %1：有应答，但不给出通道数（异常码 %2）")
                             .arg(station.station)
                             .arg(station.exception, 2, 10, QLatin1Char('0')));
 }
@@ -50,17 +50,17 @@ void ScanCommand::scanned()
         m_console.write(QJsonDocument(array).toJson());
     }
     if (m_scan->stop() == LineStop::Lost) {
-        m_console.error(tr("port %1 was lost during the scan: %2").arg(m_session.portText(), m_session.error()));
+        m_console.error(tr("扫描时串口 %1 连接中断：%2").arg(m_session.portText(), m_session.error()));
         done(ExitFailed);
         return;
     }
     if (m_scan->stop() == LineStop::Cancelled) {
-        m_console.error(tr("scan of %1 cancelled").arg(m_session.portText()));
+        m_console.error(tr("%1 的扫描已取消").arg(m_session.portText()));
         done(ExitFailed);
         return;
     }
     if (m_scan->found().isEmpty()) {
-        m_console.error(tr("no controller answered on %1 at %2 baud").arg(m_session.portText()).arg(m_options.baud));
+        m_console.error(tr("%1 上没有控制器以 %2 波特应答").arg(m_session.portText()).arg(m_options.baud));
         done(ExitFailed);
         return;
     }

@@ -44,7 +44,7 @@ QString settingText(const SettingAt &at, const QMap<quint16, quint16> &values)
     QStringList raw;
     for (quint16 reg : held)
         raw.append(QString::number(reg));
-    return QCoreApplication::translate("Backup", "register value %1").arg(raw.join(QLatin1Char(' ')));
+    return QCoreApplication::translate("Backup", "寄存器值 %1").arg(raw.join(QLatin1Char(' ')));
 }
 
 QString settingLabel(const SettingAt &at)
@@ -54,9 +54,9 @@ QString settingLabel(const SettingAt &at)
     case SettingScope::Device:
         return key;
     case SettingScope::Channel:
-        return QCoreApplication::translate("Backup", "channel %1 %2").arg(at.index).arg(key);
+        return QCoreApplication::translate("Backup", "通道 %1 %2").arg(at.index).arg(key);
     case SettingScope::IdSlot:
-        return QCoreApplication::translate("Backup", "%1 slot %2").arg(key).arg(at.index);
+        return QCoreApplication::translate("Backup", "%1 槽位 %2").arg(key).arg(at.index);
     }
     return key;
 }

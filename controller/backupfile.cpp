@@ -15,10 +15,10 @@
 
 namespace {
 
-QString tr(const char *text)
+struct Text
 {
-    return QCoreApplication::translate("BackupFile", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(BackupFile)
+};
 
 const QString formatName = QStringLiteral("qv27-backup");
 
@@ -85,8 +85,8 @@ bool Reader::knownKeys(const QJsonObject &object, const QStringList &keys, const
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!keys.contains(it.key()))
             return fail(BackupFileProblem::UnknownKey, it.key(),
-                        where.isEmpty() ? tr("%1 is not a key of a backup file").arg(it.key())
-                                        : tr("%1: %2 is not a key of a backup file").arg(where, it.key()));
+                        where.isEmpty() ? Text::tr("%1 不是备份文件的键").arg(it.key())
+                                        : Text::tr("%1：%2 不是备份文件的键").arg(where, it.key()));
     }
     return true;
 }
@@ -95,7 +95,7 @@ std::optional<QJsonValue> Reader::take(const QJsonObject &object, const QString 
 {
     if (!object.contains(key)) {
         fail(BackupFileProblem::MissingKey, key,
-             where.isEmpty() ? tr("the key %1 is missing").arg(key) : tr("%1: the key %2 is missing").arg(where, key));
+             where.isEmpty() ? Text::tr("缺少键 %1").arg(key) : Text::tr("%1：缺少键 %2").arg(where, key));
         return std::nullopt;
     }
     return object.value(key);
@@ -107,14 +107,14 @@ std::optional<int> Reader::wholeNumber(const QJsonObject &object, const QString 
     const std::optional<QJsonValue> value = take(object, key, where);
     if (!value)
         return std::nullopt;
-    const QString named = where.isEmpty() ? key : tr("%1 %2").arg(where, key);
+    const QString named = where.isEmpty() ? key : QStringLiteral("%1 %2").arg(where, key);
     if (!value->isDouble()) {
-        fail(BackupFileProblem::WrongType, key, tr("%1 must be a whole number from %2 to %3").arg(named).arg(min).arg(max));
+        fail(BackupFileProblem::WrongType, key, Text::tr("%1 须为 %2 到 %3 的整数").arg(named).arg(min).arg(max));
         return std::nullopt;
     }
     const double number = value->toDouble();
     if (number != std::floor(number) || number < min || number > max) {
-        fail(outside, key, tr("%1 is %2: it must be a whole number from %3 to %4")
+        fail(outside, key, Text::tr("%1 为 %2，须为 %3 到 %4 的整数")
                                .arg(named, settingValueText(*value))
                                .arg(min)
                                .arg(max));
@@ -128,11 +128,11 @@ BackupFileRead Reader::read(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        fail(BackupFileProblem::NotJson, {}, tr("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+        fail(BackupFileProblem::NotJson, {}, Text::tr("不是 JSON：%1（第 %2 字节）").arg(error.errorString()).arg(error.offset));
         return m_read;
     }
     if (!document.isObject()) {
-        fail(BackupFileProblem::NotABackup, {}, tr("not a QV-27 backup: the file holds no JSON object"));
+        fail(BackupFileProblem::NotABackup, {}, Text::tr("不是 QV-27 参数备份：文件中没有 JSON 对象"));
         return m_read;
     }
     const QJsonObject root = document.object();
@@ -152,17 +152,17 @@ bool Reader::readHeader(const QJsonObject &root)
     if (!format)
         return false;
     if (!format->isString())
-        return fail(BackupFileProblem::NotABackup, Key::format, tr("not a QV-27 backup: format is not text"));
+        return fail(BackupFileProblem::NotABackup, Key::format, Text::tr("不是 QV-27 参数备份：format 不是文字"));
     if (format->toString() != formatName)
         return fail(BackupFileProblem::NotABackup, Key::format,
-                    tr("not a QV-27 backup: format is \"%1\", not \"%2\"").arg(format->toString(), formatName));
+                    Text::tr("不是 QV-27 参数备份：format 为“%1”，不是“%2”").arg(format->toString(), formatName));
     const std::optional<QJsonValue> version = take(root, Key::version, {});
     if (!version)
         return false;
     if (!version->isDouble() || version->toDouble() != backupFileVersion)
         return fail(BackupFileProblem::Version, Key::version,
-                    tr("version %1 is not one this program reads: it reads version %2")
-                        .arg(version->isDouble() ? settingValueText(*version) : tr("(not a number)"))
+                    Text::tr("本程序不读版本 %1：只读版本 %2")
+                        .arg(version->isDouble() ? settingValueText(*version) : Text::tr("（不是数）"))
                         .arg(backupFileVersion));
     if (!knownKeys(root, {Key::format, Key::version, Key::saved, Key::station, Key::device, Key::channels, Key::idTable},
                    {}))
@@ -174,7 +174,7 @@ bool Reader::readHeader(const QJsonObject &root)
     const QDateTime when = QDateTime::fromString(saved->toString(), Qt::ISODate);
     if (!saved->isString() || !when.isValid())
         return fail(BackupFileProblem::WrongType, Key::saved,
-                    tr("saved must be a date and time in ISO 8601, such as 2026-12-13T10:46:00Z"));
+                    Text::tr("saved 须为 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z"));
     m_read.backup.saved = when.toUTC();
 
     const std::optional<int> station = wholeNumber(root, Key::station, {}, 0, 255, BackupFileProblem::OutOfRange);
@@ -194,7 +194,7 @@ bool Reader::readSetting(const Setting &setting, int index, const QJsonObject &o
     if (!encoded.ok())
         return fail(encoded.problem == SettingEncoding::WrongType ? BackupFileProblem::WrongType
                                                                   : BackupFileProblem::OutOfRange,
-                    key, tr("%1: %2").arg(where.isEmpty() ? key : tr("%1 %2").arg(where, key), encoded.message));
+                    key, Text::tr("%1：%2").arg(where.isEmpty() ? key : QStringLiteral("%1 %2").arg(where, key), encoded.message));
     const QList<quint16> regs = settingRegisters(setting, index);
     for (qsizetype i = 0; i < regs.size(); ++i)
         m_read.backup.values.insert(regs[i], encoded.registers[i]);
@@ -207,7 +207,7 @@ bool Reader::readDevice(const QJsonObject &root)
     if (!device)
         return false;
     if (!device->isObject())
-        return fail(BackupFileProblem::WrongType, Key::device, tr("device must be an object of settings"));
+        return fail(BackupFileProblem::WrongType, Key::device, Text::tr("device 须为由参数组成的对象"));
     const QJsonObject object = device->toObject();
     QStringList keys;
     for (const Setting *setting : settingsOf(SettingScope::Device))
@@ -233,11 +233,11 @@ bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const
     if (!value)
         return false;
     if (!value->isArray())
-        return fail(BackupFileProblem::WrongType, arrayKey, tr("%1 must be a list of %2 entries").arg(arrayKey).arg(count));
+        return fail(BackupFileProblem::WrongType, arrayKey, Text::tr("%1 须为 %2 项的列表").arg(arrayKey).arg(count));
     const QJsonArray entries = value->toArray();
     if (entries.size() != count)
         return fail(BackupFileProblem::Count, arrayKey,
-                    tr("%1 has %2 entries: a backup has %3, %4 %5 to %6")
+                    Text::tr("%1 有 %2 项：备份应有 %3 项，%4 为 %5 到 %6")
                         .arg(arrayKey)
                         .arg(entries.size())
                         .arg(count)
@@ -250,18 +250,18 @@ bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const
         keys.append(entryKey(*setting));
     QSet<int> seen;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString entry = tr("%1 entry %2").arg(arrayKey).arg(i + 1);
+        const QString entry = Text::tr("%1 第 %2 项").arg(arrayKey).arg(i + 1);
         if (!entries[i].isObject())
-            return fail(BackupFileProblem::WrongType, arrayKey, tr("%1 must be an object").arg(entry));
+            return fail(BackupFileProblem::WrongType, arrayKey, Text::tr("%1 须为对象").arg(entry));
         const QJsonObject object = entries[i].toObject();
         const std::optional<int> number = wholeNumber(object, numberKey, entry, first, last, BackupFileProblem::Numbering);
         if (!number)
             return false;
         if (seen.contains(*number))
-            return fail(BackupFileProblem::Numbering, numberKey, tr("%1: %2 %3 appears twice").arg(entry, numberKey).arg(*number));
+            return fail(BackupFileProblem::Numbering, numberKey, Text::tr("%1：%2 %3 出现了两次").arg(entry, numberKey).arg(*number));
         seen.insert(*number);
-        const QString where = scope == SettingScope::Channel ? tr("channel %1").arg(*number)
-                                                             : tr("%1 slot %2").arg(arrayKey).arg(*number);
+        const QString where = scope == SettingScope::Channel ? Text::tr("通道 %1").arg(*number)
+                                                             : Text::tr("%1 槽位 %2").arg(arrayKey).arg(*number);
         if (!knownKeys(object, keys, where))
             return false;
         for (const Setting *setting : settings) {
@@ -279,7 +279,7 @@ QByteArray backupJson(const Backup &backup, QString *problem)
     const auto valueOf = [&](const Setting &setting, int index) -> std::optional<QJsonValue> {
         const std::optional<QJsonValue> value = backup.valueOf({&setting, index});
         if (!value && problem)
-            *problem = tr("%1 is %2, outside its range %3")
+            *problem = Text::tr("%1 为 %2，超出范围 %3")
                            .arg(settingLabel({&setting, index}), settingText({&setting, index}, backup.values),
                                 settingRangeText(setting));
         return value;
@@ -335,7 +335,7 @@ BackupFileRead loadBackupFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         BackupFileRead read;
-        read.problem = {BackupFileProblem::Unreadable, {}, tr("cannot read %1: %2").arg(path, file.errorString())};
+        read.problem = {BackupFileProblem::Unreadable, {}, Text::tr("无法读取 %1：%2").arg(path, file.errorString())};
         return read;
     }
     return readBackupJson(file.readAll());
@@ -347,6 +347,6 @@ bool saveBackupFile(const QString &path, const QByteArray &json, QString *error)
     if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit())
         return true;
     if (error)
-        *error = tr("cannot write %1: %2").arg(path, file.errorString());
+        *error = Text::tr("无法写入 %1：%2").arg(path, file.errorString());
     return false;
 }

@@ -21,7 +21,7 @@ std::optional<QList<int>> parseStationList(const QString &text, int min, int max
     const auto refuse = [&]() -> std::optional<QList<int>> {
         if (problem)
             *problem = QCoreApplication::translate("StationList",
-                                                   "\"%1\" is not a list of stations from %2 to %3 such as 1,4,7-12")
+                                                   "“%1”不是 %2 到 %3 的站号列表（如 1,4,7-12）")
                            .arg(text)
                            .arg(min)
                            .arg(max);

@@ -32,7 +32,7 @@ QString exchangeLogLine(const QDateTime &time, const QString &program, const QSt
         field(program),
         field(portText),
         hexBytes(result.request),
-        replied ? hexBytes(result.reply) : QStringLiteral("无应答"),
+        replied ? hexBytes(result.reply) : ExchangeLog::tr("无应答"),
         QString::number(replied ? result.elapsedMs : result.waitMs),
         field(meaning),
     };
@@ -69,7 +69,7 @@ bool ExchangeLog::fail(const QString &why)
         return false;
     m_failed = true;
     m_file.close();
-    emit unavailable(QStringLiteral("无法写入通信记录（%1）：%2。本次运行不再记录。").arg(m_folder, why));
+    emit unavailable(tr("无法写入通信记录（%1）：%2。本次运行不再记录。").arg(m_folder, why));
     return false;
 }
 
@@ -79,7 +79,7 @@ bool ExchangeLog::openFileFor(const QDate &date)
         return true;
     m_file.close();
     if (!QDir().mkpath(m_folder))
-        return fail(QStringLiteral("无法创建文件夹"));
+        return fail(tr("无法创建文件夹"));
     m_file.setFileName(fileFor(date));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return fail(m_file.errorString());

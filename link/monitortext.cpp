@@ -1,8 +1,15 @@
 #include "monitortext.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(MonitorText)
+};
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
@@ -33,28 +40,29 @@ QString hexByteText(quint8 byte)
 
 QString sendLine(const QByteArray &frame, qsizetype count)
 {
-    return hexLine(QStringLiteral("发送:\t"), frame.constData(), qBound(qsizetype(0), count, frame.size()),
+    return hexLine(Text::tr("发送") + QStringLiteral(":\t"), frame.constData(), qBound(qsizetype(0), count, frame.size()),
                    QLatin1Char('\t'));
 }
 
 QString receiveLine(const QByteArray &bytes)
 {
-    return hexLine(QStringLiteral("接收: "), bytes.constData(), bytes.size(), QLatin1Char(' '));
+    return hexLine(Text::tr("接收") + QStringLiteral(": "), bytes.constData(), bytes.size(), QLatin1Char(' '));
 }
 
 QString exceptionWords(quint8 code)
 {
     switch (code) {
-    case 0x01: return QStringLiteral("非法功能");
-    case 0x02: return QStringLiteral("非法数据地址");
-    case 0x03: return QStringLiteral("非法数据值");
-    case 0x04: return QStringLiteral("设备故障");
-    default: return QStringLiteral("未知异常码");
+    case 0x01: return Text::tr("非法功能");
+    case 0x02: return Text::tr("非法数据地址");
+    case 0x03: return Text::tr("非法数据值");
+    case 0x04: return Text::tr("设备故障");
+    default: return Text::tr("未知异常码");
     }
 }
 
 QString exceptionLine(quint8 function, quint8 code)
 {
-    return QStringLiteral("异常应答: 功能码 %1, 异常码 %2 %3\r\n")
-        .arg(hexByteText(function & 0x7F), hexByteText(code), exceptionWords(code));
+    return Text::tr("异常应答: 功能码 %1, 异常码 %2 %3")
+               .arg(hexByteText(function & 0x7F), hexByteText(code), exceptionWords(code))
+           + QStringLiteral("\r\n");
 }

@@ -1,8 +1,14 @@
 #include "networkaddress.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(NetworkAddress)
+};
 
 const QLatin1String scheme("tcp://");
 
@@ -24,7 +30,7 @@ NetworkAddress parseNetworkAddress(const QString &portText)
 {
     const QString rest = portText.trimmed().mid(scheme.size());
     if (rest.isEmpty())
-        return refused(QStringLiteral("网络地址缺少主机和端口：应为 tcp://主机:端口"));
+        return refused(Text::tr("网络地址缺少主机和端口：应为 tcp://主机:端口"));
 
     QString host;
     QString portPart;
@@ -32,33 +38,33 @@ NetworkAddress parseNetworkAddress(const QString &portText)
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
         if (close < 0)
-            return refused(QStringLiteral("IPv6 地址缺少“]”：应为 tcp://[地址]:端口"));
+            return refused(Text::tr("IPv6 地址缺少“]”：应为 tcp://[地址]:端口"));
         host = rest.mid(1, close - 1);
         if (QHostAddress(host).protocol() != QAbstractSocket::IPv6Protocol)
-            return refused(QStringLiteral("方括号内不是 IPv6 地址：%1").arg(host.left(40)));
+            return refused(Text::tr("方括号内不是 IPv6 地址：%1").arg(host.left(40)));
         const QString after = rest.mid(close + 1);
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
-            return refused(QStringLiteral("IPv6 地址的“]”后应为“:端口”"));
+            return refused(Text::tr("IPv6 地址的“]”后应为“:端口”"));
         hasPort = after.startsWith(QLatin1Char(':'));
         portPart = after.mid(1);
     } else {
         const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
         if (colon >= 0 && rest.indexOf(QLatin1Char(':')) != colon)
-            return refused(QStringLiteral("IPv6 地址须放在方括号内：tcp://[地址]:端口"));
+            return refused(Text::tr("IPv6 地址须放在方括号内：tcp://[地址]:端口"));
         host = colon < 0 ? rest : rest.left(colon);
         hasPort = colon >= 0;
         portPart = rest.mid(colon + 1);
     }
     if (host.isEmpty())
-        return refused(QStringLiteral("网络地址缺少主机：应为 tcp://主机:端口"));
+        return refused(Text::tr("网络地址缺少主机：应为 tcp://主机:端口"));
     for (QChar c : host) {
         // A host name is letters, digits, '-', '.' and (for IPv6) ':'.
         if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(':')
               || c == QLatin1Char('_') || c == QLatin1Char('%')))
-            return refused(QStringLiteral("主机名“%1”含有无效字符").arg(host.left(40)));
+            return refused(Text::tr("主机名“%1”含有无效字符").arg(host.left(40)));
     }
     if (!hasPort || portPart.isEmpty())
-        return refused(QStringLiteral("网络地址缺少端口：应为 tcp://%1:端口").arg(host.left(40)));
+        return refused(Text::tr("网络地址缺少端口：应为 tcp://%1:端口").arg(host.left(40)));
 
     bool numeric = true;
     for (QChar c : portPart)
@@ -66,7 +72,7 @@ NetworkAddress parseNetworkAddress(const QString &portText)
     bool ok = false;
     const uint port = portPart.toUInt(&ok);
     if (!numeric || !ok || port < 1 || port > 65535)
-        return refused(QStringLiteral("端口“%1”无效：须为 1 到 65535").arg(portPart.left(20)));
+        return refused(Text::tr("端口“%1”无效：须为 1 到 65535").arg(portPart.left(20)));
 
     NetworkAddress address;
     address.host = host;

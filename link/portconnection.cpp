@@ -16,7 +16,7 @@ bool PortConnection::open(const QString &portText, const QString &baudText)
 
     if (!m_port.open(portText, baudText)) {
         RefreshPortControls();
-        emit message(QStringLiteral("打开串口出错\r\n串口号：%1\r\n\r\n%2").arg(portText, m_port.errorDescription()));
+        emit message(tr("打开串口出错\r\n串口号：%1\r\n\r\n%2").arg(portText, m_port.errorDescription()));
         return false;
     }
     m_transaction.setLogEnabled(true);
@@ -31,7 +31,7 @@ bool PortConnection::close()
     const bool ok = m_port.setPortOpen(false);
     RefreshPortControls();
     if (!ok)
-        emit message(QStringLiteral("关闭串口出错"));
+        emit message(tr("关闭串口出错"));
     return ok;
 }
 
@@ -49,5 +49,5 @@ void PortConnection::RefreshPortControls()
 void PortConnection::handleLost(const QString &description)
 {
     RefreshPortControls();
-    emit message(QStringLiteral("串口连接中断，已关闭串口\r\n串口号：%1\r\n\r\n%2").arg(m_portText, description));
+    emit message(tr("串口连接中断，已关闭串口\r\n串口号：%1\r\n\r\n%2").arg(m_portText, description));
 }

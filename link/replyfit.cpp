@@ -2,9 +2,16 @@
 
 #include "monitortext.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(ReplyFit)
+};
 
 quint16 wordAt(const QByteArray &bytes, qsizetype i)
 {
@@ -45,40 +52,40 @@ ReplyFit checkReplyFit(const QByteArray &request, const QByteArray &reply)
         return {};
     const quint8 station = quint8(request[0]);
     if (station != 0 && quint8(reply[0]) != station)
-        return misfit(QStringLiteral("站号 %1，请求为 %2").arg(quint8(reply[0])).arg(station));
+        return misfit(Text::tr("站号 %1，请求为 %2").arg(quint8(reply[0])).arg(station));
     const quint8 function = quint8(request[1]);
     const quint8 answered = quint8(reply[1]);
 
     if (answered == (function | 0x80)) {
         if (reply.size() < 5 || !onlyZerosFrom(reply, 5))
-            return misfit(QStringLiteral("异常应答长度 %1 字节，应为 5").arg(reply.size()));
+            return misfit(Text::tr("异常应答长度 %1 字节，应为 5").arg(reply.size()));
         return {};
     }
     if (answered != function)
-        return misfit(QStringLiteral("功能码 %1，请求为 %2").arg(hexByteText(answered), hexByteText(function)));
+        return misfit(Text::tr("功能码 %1，请求为 %2").arg(hexByteText(answered), hexByteText(function)));
 
     switch (function) {
     case 3: {
         const int count = wordAt(request, 4);
         const int byteCount = quint8(reply[2]);
         if (byteCount != 2 * count)
-            return misfit(QStringLiteral("字节数 %1，请求 %2 个寄存器应为 %3").arg(byteCount).arg(count).arg(2 * count));
+            return misfit(Text::tr("字节数 %1，请求 %2 个寄存器应为 %3").arg(byteCount).arg(count).arg(2 * count));
         if (reply.size() < 5 + byteCount || !onlyZerosFrom(reply, 5 + byteCount))
-            return misfit(QStringLiteral("长度 %1 字节，应为 %2").arg(reply.size()).arg(5 + byteCount));
+            return misfit(Text::tr("长度 %1 字节，应为 %2").arg(reply.size()).arg(5 + byteCount));
         return {};
     }
     case 6:
     case 16: {
         if (reply.size() < 8 || !onlyZerosFrom(reply, 8))
-            return misfit(QStringLiteral("长度 %1 字节，应为 8").arg(reply.size()));
+            return misfit(Text::tr("长度 %1 字节，应为 8").arg(reply.size()));
         const quint16 reg = wordAt(request, 2);
         if (wordAt(reply, 2) != reg)
-            return misfit(QStringLiteral("寄存器 %1，请求为 %2").arg(registerText(wordAt(reply, 2)), registerText(reg)));
+            return misfit(Text::tr("寄存器 %1，请求为 %2").arg(registerText(wordAt(reply, 2)), registerText(reg)));
         const quint16 asked = wordAt(request, 4);
         if (wordAt(reply, 4) != asked)
             return misfit(function == 6
-                              ? QStringLiteral("写入值 %1，请求为 %2").arg(wordAt(reply, 4)).arg(asked)
-                              : QStringLiteral("寄存器数 %1，请求为 %2").arg(wordAt(reply, 4)).arg(asked));
+                              ? Text::tr("写入值 %1，请求为 %2").arg(wordAt(reply, 4)).arg(asked)
+                              : Text::tr("寄存器数 %1，请求为 %2").arg(wordAt(reply, 4)).arg(asked));
         return {};
     }
     default:

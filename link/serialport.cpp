@@ -40,9 +40,9 @@ bool SerialPort::fail(const QString &description)
 bool SerialPort::setCommPort(qint16 number)
 {
     if (m_port.isOpen())
-        return fail(QStringLiteral("串口打开时不能更换串口号"));
+        return fail(tr("串口打开时不能更换串口号"));
     if (number < 1)
-        return fail(QStringLiteral("串口号 %1 无效：须为 1 或更大").arg(number));
+        return fail(tr("串口号 %1 无效：须为 1 或更大").arg(number));
     m_portName = commPortDevice(number);
     m_port.setPortName(m_portName);
     return true;
@@ -51,9 +51,9 @@ bool SerialPort::setCommPort(qint16 number)
 bool SerialPort::setPortName(const QString &name)
 {
     if (m_port.isOpen())
-        return fail(QStringLiteral("串口打开时不能更换串口"));
+        return fail(tr("串口打开时不能更换串口"));
     if (name.trimmed().isEmpty())
-        return fail(QStringLiteral("串口名为空"));
+        return fail(tr("串口名为空"));
     m_portName = name;
     m_port.setPortName(name);
     return true;
@@ -68,7 +68,7 @@ bool SerialPort::setSettings(const QString &settings)
 {
     const QStringList parts = settings.split(QLatin1Char(','));
     if (parts.size() != 4)
-        return fail(QStringLiteral("串口设置“%1”无效：应为 波特率,校验,数据位,停止位").arg(quoted(settings)));
+        return fail(tr("串口设置“%1”无效：应为 波特率,校验,数据位,停止位").arg(quoted(settings)));
 
     const QString baudText = parts[0].trimmed();
     bool allDigits = !baudText.isEmpty();
@@ -77,7 +77,7 @@ bool SerialPort::setSettings(const QString &settings)
     bool ok = false;
     const qint32 baud = baudText.toInt(&ok);
     if (!allDigits || !ok || baud <= 0)
-        return fail(QStringLiteral("波特率“%1”无效：须为正整数").arg(quoted(parts[0])));
+        return fail(tr("波特率“%1”无效：须为正整数").arg(quoted(parts[0])));
 
     QSerialPort::Parity parity;
     const QString parityText = parts[1].trimmed().toLower();
@@ -92,11 +92,11 @@ bool SerialPort::setSettings(const QString &settings)
     else if (parityText == QLatin1String("s"))
         parity = QSerialPort::SpaceParity;
     else
-        return fail(QStringLiteral("校验方式“%1”无效：须为 n、e、o、m 或 s").arg(quoted(parts[1])));
+        return fail(tr("校验方式“%1”无效：须为 n、e、o、m 或 s").arg(quoted(parts[1])));
 
     const int dataBits = parts[2].trimmed().toInt(&ok);
     if (!ok || dataBits < 5 || dataBits > 8)
-        return fail(QStringLiteral("数据位“%1”无效：须为 5 到 8").arg(quoted(parts[2])));
+        return fail(tr("数据位“%1”无效：须为 5 到 8").arg(quoted(parts[2])));
 
     QSerialPort::StopBits stopBits;
     const QString stopText = parts[3].trimmed();
@@ -107,7 +107,7 @@ bool SerialPort::setSettings(const QString &settings)
     else if (stopText == QLatin1String("2"))
         stopBits = QSerialPort::TwoStop;
     else
-        return fail(QStringLiteral("停止位“%1”无效：须为 1、1.5 或 2").arg(quoted(parts[3])));
+        return fail(tr("停止位“%1”无效：须为 1、1.5 或 2").arg(quoted(parts[3])));
 
     m_baudRate = baud;
     m_parity = parity;
@@ -125,7 +125,7 @@ bool SerialPort::open(const QString &portText, const QString &baudText)
     } else {
         const auto number = portNumber(choice.number);
         if (!number)
-            return fail(QStringLiteral("串口号超出范围：须为 1 到 32767"));
+            return fail(tr("串口号超出范围：须为 1 到 32767"));
         if (!setCommPort(*number))
             return false;
     }
@@ -140,9 +140,9 @@ bool SerialPort::setPortOpen(bool open)
         return true;
     }
     if (m_port.isOpen())
-        return fail(QStringLiteral("串口已经打开"));
+        return fail(tr("串口已经打开"));
     if (m_port.portName().isEmpty())
-        return fail(QStringLiteral("未选择串口"));
+        return fail(tr("未选择串口"));
 
     m_port.setBaudRate(m_baudRate);
     m_port.setParity(m_parity);
@@ -154,12 +154,12 @@ bool SerialPort::setPortOpen(bool open)
         const QString systemText = m_port.errorString();
         m_port.clearError();
         if (error == QSerialPort::UnsupportedOperationError)
-            return fail(QStringLiteral("串口不支持波特率 %1 或所选设置（%2）").arg(m_baudRate).arg(systemText));
+            return fail(tr("串口不支持波特率 %1 或所选设置（%2）").arg(m_baudRate).arg(systemText));
         if (error == QSerialPort::DeviceNotFoundError) {
             // The port list's text need not be the path (ttyUSB0, COM3): say
             // which device was looked for.
-            const QString words = QStringLiteral("串口不存在：%1").arg(quoted(m_portName, longestPath));
-            return fail(systemText.isEmpty() ? words : QStringLiteral("%1（%2）").arg(words, systemText));
+            const QString words = tr("串口不存在：%1").arg(quoted(m_portName, longestPath));
+            return fail(systemText.isEmpty() ? words : tr("%1（%2）").arg(words, systemText));
         }
         return fail(describeSerialError(error, systemText));
     }
@@ -169,7 +169,7 @@ bool SerialPort::setPortOpen(bool open)
         const QString systemText = m_port.errorString();
         m_port.clearError();
         m_port.close();
-        return fail(QStringLiteral("串口不支持波特率 %1（%2）").arg(m_baudRate).arg(systemText));
+        return fail(tr("串口不支持波特率 %1（%2）").arg(m_baudRate).arg(systemText));
     }
     m_port.clear();
     return true;
@@ -183,7 +183,7 @@ bool SerialPort::portOpen() const
 bool SerialPort::output(const QByteArray &bytes)
 {
     if (!m_port.isOpen())
-        return fail(QStringLiteral("串口未打开"));
+        return fail(tr("串口未打开"));
     if (!writeAll(m_port, bytes))
         return m_port.isOpen() ? fail(describeSerialError(QSerialPort::WriteError, m_port.errorString()))
                                : false;
@@ -228,18 +228,18 @@ QString describeSerialError(QSerialPort::SerialPortError error, const QString &s
 {
     QString words;
     switch (error) {
-    case QSerialPort::DeviceNotFoundError: words = QStringLiteral("串口不存在"); break;
-    case QSerialPort::PermissionError: words = QStringLiteral("串口被其他程序占用或无权访问"); break;
-    case QSerialPort::OpenError: words = QStringLiteral("串口已被打开"); break;
-    case QSerialPort::WriteError: words = QStringLiteral("向串口写入数据失败"); break;
-    case QSerialPort::ReadError: words = QStringLiteral("从串口读取数据失败"); break;
-    case QSerialPort::ResourceError: words = QStringLiteral("串口已断开（设备被拔出或对端已关闭）"); break;
-    case QSerialPort::UnsupportedOperationError: words = QStringLiteral("串口不支持该操作或设置"); break;
-    case QSerialPort::TimeoutError: words = QStringLiteral("串口操作超时"); break;
-    case QSerialPort::NotOpenError: words = QStringLiteral("串口未打开"); break;
-    default: words = QStringLiteral("串口出错"); break;
+    case QSerialPort::DeviceNotFoundError: words = SerialPort::tr("串口不存在"); break;
+    case QSerialPort::PermissionError: words = SerialPort::tr("串口被其他程序占用或无权访问"); break;
+    case QSerialPort::OpenError: words = SerialPort::tr("串口已被打开"); break;
+    case QSerialPort::WriteError: words = SerialPort::tr("向串口写入数据失败"); break;
+    case QSerialPort::ReadError: words = SerialPort::tr("从串口读取数据失败"); break;
+    case QSerialPort::ResourceError: words = SerialPort::tr("串口已断开（设备被拔出或对端已关闭）"); break;
+    case QSerialPort::UnsupportedOperationError: words = SerialPort::tr("串口不支持该操作或设置"); break;
+    case QSerialPort::TimeoutError: words = SerialPort::tr("串口操作超时"); break;
+    case QSerialPort::NotOpenError: words = SerialPort::tr("串口未打开"); break;
+    default: words = SerialPort::tr("串口出错"); break;
     }
     if (systemText.isEmpty())
         return words;
-    return QStringLiteral("%1（%2）").arg(words, systemText);
+    return SerialPort::tr("%1（%2）").arg(words, systemText);
 }

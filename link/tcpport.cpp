@@ -27,9 +27,9 @@ bool TcpPort::fail(const QString &description)
 bool TcpPort::open(const QString &portText, const QString &)
 {
     if (m_connecting)
-        return fail(QStringLiteral("正在连接，请稍候"));
+        return fail(tr("正在连接，请稍候"));
     if (portOpen())
-        return fail(QStringLiteral("连接已经打开"));
+        return fail(tr("连接已经打开"));
     const NetworkAddress address = parseNetworkAddress(portText);
     if (!address.ok())
         return fail(address.error);
@@ -68,23 +68,23 @@ bool TcpPort::open(const QString &portText, const QString &)
     m_socket.abort();
     m_socket.blockSignals(false);
     if (timedOut)
-        return fail(QStringLiteral("连接超时：%1 在 %2 秒内没有应答").arg(m_endpoint).arg(m_connectTimeoutMs / 1000.0));
+        return fail(tr("连接超时：%1 在 %2 秒内没有应答").arg(m_endpoint).arg(m_connectTimeoutMs / 1000.0));
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
-        return fail(QStringLiteral("连接被拒绝：%1 上没有服务在监听").arg(m_endpoint));
+        return fail(tr("连接被拒绝：%1 上没有服务在监听").arg(m_endpoint));
     case QAbstractSocket::HostNotFoundError:
-        return fail(QStringLiteral("找不到主机“%1”").arg(address.host));
+        return fail(tr("找不到主机“%1”").arg(address.host));
     case QAbstractSocket::NetworkError:
-        return fail(QStringLiteral("无法连接到 %1：网络不可达（%2）").arg(m_endpoint, systemText));
+        return fail(tr("无法连接到 %1：网络不可达（%2）").arg(m_endpoint, systemText));
     default:
-        return fail(QStringLiteral("无法连接到 %1（%2）").arg(m_endpoint, systemText));
+        return fail(tr("无法连接到 %1（%2）").arg(m_endpoint, systemText));
     }
 }
 
 bool TcpPort::setPortOpen(bool open)
 {
     if (open)
-        return fail(QStringLiteral("未指定网络地址"));
+        return fail(tr("未指定网络地址"));
     m_closing = true;
     m_socket.abort();
     m_closing = false;
@@ -99,9 +99,9 @@ bool TcpPort::portOpen() const
 bool TcpPort::output(const QByteArray &bytes)
 {
     if (!portOpen())
-        return fail(QStringLiteral("连接未打开"));
+        return fail(tr("连接未打开"));
     if (!writeAll(m_socket, bytes))
-        return portOpen() ? fail(QStringLiteral("向网络连接写入数据失败（%1）").arg(m_socket.errorString())) : false;
+        return portOpen() ? fail(tr("向网络连接写入数据失败（%1）").arg(m_socket.errorString())) : false;
     // Hand the bytes to the system now: the reply wait starts at once.
     m_socket.flush();
     return portOpen();
@@ -117,15 +117,15 @@ void TcpPort::handleError(QAbstractSocket::SocketError error)
     if (m_connecting || m_closing)
         return;
     if (error == QAbstractSocket::RemoteHostClosedError)
-        loseConnection(QStringLiteral("网关已关闭连接"));
+        loseConnection(tr("网关已关闭连接"));
     else
-        loseConnection(QStringLiteral("网络连接中断（%1）").arg(m_socket.errorString()));
+        loseConnection(tr("网络连接中断（%1）").arg(m_socket.errorString()));
 }
 
 void TcpPort::handleDisconnected()
 {
     if (!m_connecting && !m_closing)
-        loseConnection(QStringLiteral("网关已关闭连接"));
+        loseConnection(tr("网关已关闭连接"));
 }
 
 void TcpPort::loseConnection(const QString &description)

@@ -27,18 +27,18 @@ int interFrameGapMs(qint32 baudRate)
 
 QString noReplyLine(int waitMs)
 {
-    return QStringLiteral("无应答（%1 ms）\r\n").arg(waitMs);
+    return Transaction::tr("无应答（%1 ms）").arg(waitMs) + QStringLiteral("\r\n");
 }
 
 QString misfitLine(const QString &why)
 {
-    return QStringLiteral("应答与请求不符（%1），未采用\r\n").arg(why);
+    return Transaction::tr("应答与请求不符（%1），未采用").arg(why) + QStringLiteral("\r\n");
 }
 
 QString lateLine(const QByteArray &request)
 {
-    return QStringLiteral("以上为此前请求的迟到应答：%1\r\n")
-        .arg(QString::fromLatin1(request.toHex(' ').toUpper()));
+    return Transaction::tr("以上为此前请求的迟到应答：%1").arg(QString::fromLatin1(request.toHex(' ').toUpper()))
+           + QStringLiteral("\r\n");
 }
 
 } // namespace

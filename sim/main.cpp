@@ -1,6 +1,7 @@
 // qv27-sim: QV-27 controllers on a pseudo-terminal (or a serial device, or
 // TCP), for trying the tool and its tests without hardware.
 
+#include "language.h"
 #include "optiontext.h"
 #include "simulator.h"
 
@@ -15,6 +16,11 @@
 #include <unistd.h>
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(qv27sim)
+};
 
 void printLine(const QString &line, FILE *to = stdout)
 {
@@ -33,15 +39,15 @@ int intOption(const QCommandLineParser &parser, const QString &name, int min, in
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < min || value > max)
-        fail(QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(min).arg(max));
+        fail(Text::tr("--%1 须为 %2 到 %3 之间的整数").arg(name).arg(min).arg(max));
     return value;
 }
 
 QString lineName(const SimulatorOptions &options)
 {
     if (options.tcp)
-        return QStringLiteral("TCP port %1 on %2").arg(options.tcpPort).arg(options.tcpAddress.toString());
-    return options.device.isEmpty() ? QStringLiteral("a pseudo-terminal") : options.device;
+        return Text::tr("%2 上的 TCP 端口 %1").arg(options.tcpPort).arg(options.tcpAddress.toString());
+    return options.device.isEmpty() ? Text::tr("伪终端") : options.device;
 }
 
 } // namespace
@@ -60,69 +66,64 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27-sim"));
+    // Before the parser builds its help.
+    const LanguageChoice language = chooseLanguage(QCoreApplication::arguments());
+    useLanguage(language.language);
+    if (language.badValue)
+        fail(badLanguageMessage(*language.badValue));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "QV-27 temperature alarm controllers as Modbus RTU slaves on a pseudo-terminal.\n"
-        "Prints the port to open in the tool on its first line, then logs every request\n"
-        "and reply, naming the station that answered."));
+    parser.setApplicationDescription(Text::tr("在伪终端上模拟 QV-27 温度报警控制器（Modbus RTU 从站）。\n"
+        "第一行给出要在工具中打开的串口，之后记下每个请求和应答，\n"
+        "并写明应答的站。"));
     parser.addHelpOption();
     parser.addOptions({
+        languageOption(),
         {QStringLiteral("station"),
-         QStringLiteral("Station addresses to answer besides 0, one controller with registers of its own "
-                        "for each: a list such as 1,4,7-12 (default 1). Station 0 is answered by the "
-                        "first controller only; on a real bus every controller would answer it and the "
-                        "replies would collide."),
+         Text::tr("除 0 以外要应答的站地址，每站一个有自己寄存器的控制器：列表，如 1,4,7-12（默认 1）。站 0 只由第一个控制器应答；在真实总线上每个控制器都会应答它，应答会相互冲突。"),
          QStringLiteral("list"), QStringLiteral("1")},
-        {QStringLiteral("device"), QStringLiteral("Serve on this serial device instead of a pseudo-terminal."),
+        {QStringLiteral("device"), Text::tr("在此串口设备上服务，不用伪终端。"),
          QStringLiteral("path")},
         {QStringLiteral("tcp"),
-         QStringLiteral("Serve on TCP instead of a pseudo-terminal, as a transparent serial-to-Ethernet "
-                        "gateway: RTU frames unchanged in the stream, no MBAP header. ADDR defaults to "
-                        "127.0.0.1, IPv6 in brackets ([::1]:1502); port 0 picks a free port. One client "
-                        "at a time: another that connects meanwhile is closed at once."),
+         Text::tr("在 TCP 上服务，不用伪终端，如同透明的串口转以太网网关：RTU 帧原样在数据流中传送，没有 MBAP 头。ADDR 默认为 127.0.0.1，IPv6 地址放在方括号内（[::1]:1502）；端口 0 表示任选一个空闲端口。一次只接受一个客户端：其间连入的另一个会被立即关闭。"),
          QStringLiteral("[addr:]port")},
         {QStringLiteral("baud"),
-         QStringLiteral("Line speed of --device (default 9600). Without --device, replies leave at the "
-                        "pace of a line at this speed: each starts once its request would have arrived "
-                        "whole, and takes 10 bits a byte. Not given: no pacing."),
+         Text::tr("--device 的线路速率（默认 9600）。没有 --device 时，应答按此速率线路的节奏发出：在请求本应完整到达时才开始，每字节 10 位。不给出时不控制节奏。"),
          QStringLiteral("rate"), QStringLiteral("9600")},
-        {QStringLiteral("delay"), QStringLiteral("Reply this many ms late."), QStringLiteral("ms"),
+        {QStringLiteral("delay"), Text::tr("应答推迟这么多毫秒。"), QStringLiteral("ms"),
          QStringLiteral("0")},
-        {QStringLiteral("split"), QStringLiteral("Send each reply in n pieces, 10 ms apart."), QStringLiteral("n"),
+        {QStringLiteral("split"), Text::tr("每个应答分 n 段发送，相隔 10 ms。"), QStringLiteral("n"),
          QStringLiteral("1")},
-        {QStringLiteral("bad-crc"), QStringLiteral("Spoil the CRC of every reply.")},
-        {QStringLiteral("silent"), QStringLiteral("Never reply.")},
+        {QStringLiteral("bad-crc"), Text::tr("破坏每个应答的 CRC。")},
+        {QStringLiteral("silent"), Text::tr("从不应答。")},
         {QStringLiteral("silent-after"),
-         QStringLiteral("Each controller falls silent after its first k replies, as one that stops "
-                        "answering in the middle of a restore."),
+         Text::tr("每个控制器在前 k 个应答之后不再应答，如同在恢复中途停止应答的控制器。"),
          QStringLiteral("k")},
         {QStringLiteral("max-block"),
-         QStringLiteral("Refuse a read (function 3) or block write (16) of more than n registers with "
-                        "exception 03, illegal data value; smaller blocks and single registers still work."),
+         Text::tr("以异常码 03（非法数据值）拒绝超过 n 个寄存器的读取（功能码 3）或块写入（16）；较小的块和单个寄存器照常工作。"),
          QStringLiteral("n")},
-        {QStringLiteral("stray"), QStringLiteral("Send these bytes (hex, e.g. 55AA) before every reply."),
+        {QStringLiteral("stray"), Text::tr("每个应答前先发送这些字节（十六进制，如 55AA）。"),
          QStringLiteral("hex")},
-        {QStringLiteral("zeros"), QStringLiteral("Append n 0x00 bytes to every reply."), QStringLiteral("n"),
+        {QStringLiteral("zeros"), Text::tr("在每个应答后附加 n 个 0x00 字节。"), QStringLiteral("n"),
          QStringLiteral("0")},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
-        fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+        fail(Text::tr("多余的参数 %1").arg(parser.positionalArguments().first()));
 
     SimulatorOptions options;
     QString error;
     options.stations = readStationList(parser.value(QStringLiteral("station")), &error);
     if (options.stations.isEmpty())
-        fail(QStringLiteral("--station: ") + error);
+        fail(Text::tr("--station：%1").arg(error));
     options.device = parser.value(QStringLiteral("device"));
     options.baudRate = intOption(parser, QStringLiteral("baud"), 50, 4000000);
     options.tcp = parser.isSet(QStringLiteral("tcp"));
     if (options.tcp && !options.device.isEmpty())
-        fail(QStringLiteral("--tcp and --device exclude each other"));
+        fail(Text::tr("--tcp 和 --device 不能同时使用"));
     if (options.tcp
         && !readListenAddress(parser.value(QStringLiteral("tcp")), &options.tcpAddress, &options.tcpPort, &error))
-        fail(QStringLiteral("--tcp: ") + error);
+        fail(Text::tr("--tcp：%1").arg(error));
     options.paced = parser.isSet(QStringLiteral("baud")) && options.device.isEmpty();
     options.faults.delayMs = intOption(parser, QStringLiteral("delay"), 0, 600000);
     options.faults.pieces = intOption(parser, QStringLiteral("split"), 1, 256);
@@ -136,31 +137,33 @@ int main(int argc, char *argv[])
     const QString stray = parser.value(QStringLiteral("stray"));
     options.faults.strayBytes = QByteArray::fromHex(stray.toLatin1());
     if (!stray.isEmpty() && options.faults.strayBytes.toHex().compare(stray.toLatin1(), Qt::CaseInsensitive) != 0)
-        fail(QStringLiteral("--stray takes hexadecimal bytes, e.g. 55AA"));
+        fail(Text::tr("--stray 须为十六进制字节，如 55AA"));
 
     Simulator simulator(options);
     if (!simulator.isValid())
-        fail(QStringLiteral("cannot open %1: %2").arg(lineName(options), simulator.errorString()));
+        fail(Text::tr("无法打开 %1：%2").arg(lineName(options), simulator.errorString()));
     QObject::connect(&simulator, &Simulator::logLine, [](const QString &line) { printLine(line); });
 
     QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [signalFd] {
         signalfd_siginfo info {};
         if (::read(signalFd, &info, sizeof info) == sizeof info)
-            printLine(QStringLiteral("qv27-sim: %1, stopping").arg(QString::fromLocal8Bit(strsignal(int(info.ssi_signo)))));
+            printLine(QStringLiteral("qv27-sim: ")
+                      + Text::tr("%1，停止").arg(QString::fromLocal8Bit(strsignal(int(info.ssi_signo)))));
         QCoreApplication::quit();
     });
 
-    // Tests and benchmarks take the port from this first line, after " on ".
+    // Tests and benchmarks take the port from this first line, after " on ":
+    // only the hint in brackets is in the operator's language.
     QStringList stations;
     for (const quint8 station : options.stations)
         stations << QString::number(station);
-    printLine(QStringLiteral("qv27-sim: %1 %2 on %3%4 (%5; Ctrl-C stops)")
+    printLine(QStringLiteral("qv27-sim: %1 %2 on %3%4 (%5)")
                   .arg(stations.size() == 1 ? QStringLiteral("station") : QStringLiteral("stations"),
                        stations.join(QStringLiteral(",")), simulator.slavePath(),
                        options.paced ? QStringLiteral(" at %1 baud").arg(options.baudRate) : QString(),
-                       options.tcp ? QStringLiteral("connect a Modbus RTU over TCP master here")
-                                   : QStringLiteral("open this port in the tool")));
+                       options.tcp ? Text::tr("在此连接 Modbus RTU over TCP 主站；Ctrl-C 停止")
+                                   : Text::tr("在工具中打开此串口；Ctrl-C 停止")));
     const int code = app.exec();
     ::close(signalFd);
     return code;

@@ -1,9 +1,19 @@
 #include "optiontext.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <bitset>
+
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(OptionText)
+};
+
+} // namespace
 
 QList<quint8> readStationList(const QString &text, QString *error)
 {
@@ -13,22 +23,22 @@ QList<quint8> readStationList(const QString &text, QString *error)
     for (const QString &part : text.split(QLatin1Char(','))) {
         const QRegularExpressionMatch match = item.match(part);
         if (!match.hasMatch()) {
-            *error = QStringLiteral("\"%1\" is not a station address or a range such as 7-12").arg(part.trimmed());
+            *error = Text::tr("“%1”不是站地址，也不是 7-12 这样的范围").arg(part.trimmed());
             return {};
         }
         const int first = match.captured(1).toInt();
         const int last = match.hasCaptured(2) ? match.captured(2).toInt() : first;
         if (first > 255 || last > 255) {
-            *error = QStringLiteral("station %1 is not from 0 to 255").arg(qMax(first, last));
+            *error = Text::tr("站 %1 不在 0 到 255 之间").arg(qMax(first, last));
             return {};
         }
         if (last < first) {
-            *error = QStringLiteral("the range %1-%2 runs downwards").arg(first).arg(last);
+            *error = Text::tr("范围 %1-%2 是从大到小").arg(first).arg(last);
             return {};
         }
         for (int station = first; station <= last; ++station) {
             if (listed[station]) {
-                *error = QStringLiteral("station %1 is listed twice").arg(station);
+                *error = Text::tr("站 %1 列出了两次").arg(station);
                 return {};
             }
             listed[station] = true;
@@ -45,7 +55,7 @@ bool readListenAddress(const QString &text, QHostAddress *address, quint16 *port
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QStringLiteral("]:"));
         if (close < 0) {
-            *error = QStringLiteral("an address in brackets is followed by :PORT, e.g. [::1]:1502");
+            *error = Text::tr("方括号内的地址后面应为 :端口，如 [::1]:1502");
             return false;
         }
         host = text.mid(1, close - 1);
@@ -54,7 +64,7 @@ bool readListenAddress(const QString &text, QHostAddress *address, quint16 *port
         host = text.left(colon);
         portText = text.mid(colon + 1);
         if (host.contains(QLatin1Char(':'))) {
-            *error = QStringLiteral("an IPv6 address goes in brackets, e.g. [::1]:1502");
+            *error = Text::tr("IPv6 地址须放在方括号内，如 [::1]:1502");
             return false;
         }
     }
@@ -62,11 +72,11 @@ bool readListenAddress(const QString &text, QHostAddress *address, quint16 *port
     static const QRegularExpression digits(QStringLiteral("^\\d{1,5}$"));
     const uint number = portText.toUInt();
     if (!digits.match(portText).hasMatch() || number > 65535) {
-        *error = QStringLiteral("\"%1\" is not a port from 0 to 65535").arg(portText);
+        *error = Text::tr("“%1”不是 0 到 65535 之间的端口").arg(portText);
         return false;
     }
     if (!address->setAddress(host)) {
-        *error = QStringLiteral("\"%1\" is not an IP address").arg(host);
+        *error = Text::tr("“%1”不是 IP 地址").arg(host);
         return false;
     }
     *port = quint16(number);

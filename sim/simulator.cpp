@@ -59,7 +59,7 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent) : QObject
     for (const quint8 station : options.stations)
         m_controllers.push_back({ControllerModel(station)});
     if (m_controllers.empty())
-        m_error = QStringLiteral("no station to serve");
+        m_error = tr("没有要模拟的站");
     else if (options.tcp)
         openTcp(options.tcpAddress, options.tcpPort);
     else if (options.device.isEmpty())

@@ -8,6 +8,7 @@
 #include "settingview.h"
 #include "tabcontrol.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ struct Control
     const char *name;
     const char *parent; // "" for the window, else a frame or a tab surface
     int left, top, width, height; // twips, relative to the parent
-    const char *text;   // caption or initial text
+    const char *text;   // caption or initial text; words in the "Form1" context
     qreal points = 9;
 };
 
@@ -37,84 +38,85 @@ constexpr const char *tab2 = "SSTab1Tab2";
 constexpr const char *tab3 = "SSTab1Tab3";
 
 const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3};
-const char *const tabCaptions[] = {"基本", "上下限", "单总线专用项", "全部参数"};
+const char *const tabCaptions[] = {QT_TRANSLATE_NOOP("Form1", "基本"), QT_TRANSLATE_NOOP("Form1", "上下限"),
+                                   QT_TRANSLATE_NOOP("Form1", "单总线专用项"), QT_TRANSLATE_NOOP("Form1", "全部参数")};
 
 // In creation order: a parent comes before its children, and a control that
 // lies over a frame without belonging to it comes after that frame.
 const Control controls[] = {
-    {Kind::Title, "Label5", "", 2280, 120, 5415, 615, "QV27设置软件", 27.75},
-    {Kind::Frame, "Frame1", "", 240, 120, 2295, 1095, "通迅口"},
+    {Kind::Title, "Label5", "", 2280, 120, 5415, 615, QT_TRANSLATE_NOOP("Form1", "QV27设置软件"), 27.75},
+    {Kind::Frame, "Frame1", "", 240, 120, 2295, 1095, QT_TRANSLATE_NOOP("Form1", "通迅口")},
     {Kind::PortList, "ComboPort", "", 360, 360, 855, 330, "COM1"},
     {Kind::List, "ComBPS", "Frame1", 1080, 240, 975, 330, "9600"},
-    {Kind::Button, "cmdClosePort", "", 480, 720, 795, 345, "关闭"},
-    {Kind::Button, "cmdOpenPort", "", 1440, 720, 825, 345, "打开"},
-    {Kind::Label, "Label10", "", 8040, 960, 615, 255, "站地址"},
+    {Kind::Button, "cmdClosePort", "", 480, 720, 795, 345, QT_TRANSLATE_NOOP("Form1", "关闭")},
+    {Kind::Button, "cmdOpenPort", "", 1440, 720, 825, 345, QT_TRANSLATE_NOOP("Form1", "打开")},
+    {Kind::Label, "Label10", "", 8040, 960, 615, 255, QT_TRANSLATE_NOOP("Form1", "站地址")},
     {Kind::ValueBox, "localAddr", "", 8760, 840, 855, 375, "0"},
     {Kind::Tabs, "SSTab1", "", 240, 1320, 9375, 4335, ""},
     {Kind::Monitor, "txtMonitor", "", 480, 5880, 8835, 1095, ""},
 
     // 基本
-    {Kind::Frame, "Frame2", tab0, 360, 600, 3015, 855, "通信地址设置"},
-    {Kind::Button, "Command9", "Frame2", 120, 270, 840, 480, "读取设备通信地址"},
+    {Kind::Frame, "Frame2", tab0, 360, 600, 3015, 855, QT_TRANSLATE_NOOP("Form1", "通信地址设置")},
+    {Kind::Button, "Command9", "Frame2", 120, 270, 840, 480, QT_TRANSLATE_NOOP("Form1", "读取设备通信地址")},
     {Kind::ValueBox, "addrbok", "Frame2", 1080, 270, 855, 480, "1", 18},
-    {Kind::Button, "Command10", "Frame2", 2055, 270, 840, 480, "设置设备通信地址"},
-    {Kind::Frame, "Frame3", tab0, 3600, 600, 3015, 855, "通道数设置"},
-    {Kind::Button, "Command12", "Frame3", 120, 300, 735, 435, "读取"},
+    {Kind::Button, "Command10", "Frame2", 2055, 270, 840, 480, QT_TRANSLATE_NOOP("Form1", "设置设备通信地址")},
+    {Kind::Frame, "Frame3", tab0, 3600, 600, 3015, 855, QT_TRANSLATE_NOOP("Form1", "通道数设置")},
+    {Kind::Button, "Command12", "Frame3", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::ValueBox, "TCnx", "Frame3", 975, 270, 1065, 480, "6", 15.75},
-    {Kind::Button, "Command11", "Frame3", 2160, 300, 735, 435, "设置"},
-    {Kind::Frame, "Frame4", tab0, 360, 1560, 3015, 855, "数据显示更新时间设置（0.1S）"},
-    {Kind::Button, "Command2", "Frame4", 120, 300, 735, 435, "读取"},
+    {Kind::Button, "Command11", "Frame3", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
+    {Kind::Frame, "Frame4", tab0, 360, 1560, 3015, 855, QT_TRANSLATE_NOOP("Form1", "数据显示更新时间设置（0.1S）")},
+    {Kind::Button, "Command2", "Frame4", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::ValueBox, "XSTIM", "Frame4", 975, 270, 1065, 480, "10", 15.75},
-    {Kind::Button, "Command3", "Frame4", 2160, 300, 735, 435, "设置"},
-    {Kind::Frame, "Frame5", tab0, 3600, 1560, 3015, 855, "波特率", 10.5},
-    {Kind::Button, "Command15", "Frame5", 120, 300, 735, 435, "读取"},
-    {Kind::List, "bt", "Frame5", 975, 330, 1065, 375, "请选择", 10.5},
-    {Kind::Button, "Command16", "Frame5", 2160, 300, 735, 435, "设置"},
-    {Kind::Frame, "Frame6", tab0, 360, 2520, 2295, 855, "显示开关", 10.5},
-    {Kind::Button, "Command40", "Frame6", 120, 300, 615, 435, "打开"},
-    {Kind::Button, "Command39", "Frame6", 840, 300, 615, 435, "关闭"},
-    {Kind::Button, "Command38", "Frame6", 1560, 300, 615, 435, "读取"},
+    {Kind::Button, "Command3", "Frame4", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
+    {Kind::Frame, "Frame5", tab0, 3600, 1560, 3015, 855, QT_TRANSLATE_NOOP("Form1", "波特率"), 10.5},
+    {Kind::Button, "Command15", "Frame5", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
+    {Kind::List, "bt", "Frame5", 975, 330, 1065, 375, QT_TRANSLATE_NOOP("Form1", "请选择"), 10.5},
+    {Kind::Button, "Command16", "Frame5", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
+    {Kind::Frame, "Frame6", tab0, 360, 2520, 2295, 855, QT_TRANSLATE_NOOP("Form1", "显示开关"), 10.5},
+    {Kind::Button, "Command40", "Frame6", 120, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "打开")},
+    {Kind::Button, "Command39", "Frame6", 840, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "关闭")},
+    {Kind::Button, "Command38", "Frame6", 1560, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::Lamp, "LEDOO", tab0, 2760, 2880, 375, 375, ""},
 
     // 上下限
-    {Kind::Frame, "Frame7", tab1, 240, 480, 4095, 855, "上限值设置(可输入一个小数位)"},
-    {Kind::Button, "Command18", "Frame7", 120, 300, 735, 435, "设置"},
+    {Kind::Frame, "Frame7", tab1, 240, 480, 4095, 855, QT_TRANSLATE_NOOP("Form1", "上限值设置(可输入一个小数位)")},
+    {Kind::Button, "Command18", "Frame7", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
     {Kind::ValueBox, "high", "Frame7", 975, 300, 1065, 435, "0"},
-    {Kind::Button, "Command19", "Frame7", 2160, 300, 735, 435, "读取"},
-    {Kind::Button, "Command1", "Frame7", 3015, 300, 960, 435, "ALL SET"},
-    {Kind::Frame, "Frame8", tab1, 240, 1560, 4095, 855, "下限值设置(可输入一个小数位)"},
-    {Kind::Button, "Command20", "Frame8", 120, 300, 735, 435, "设置"},
+    {Kind::Button, "Command19", "Frame7", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
+    {Kind::Button, "Command1", "Frame7", 3015, 300, 960, 435, QT_TRANSLATE_NOOP("Form1", "ALL SET")},
+    {Kind::Frame, "Frame8", tab1, 240, 1560, 4095, 855, QT_TRANSLATE_NOOP("Form1", "下限值设置(可输入一个小数位)")},
+    {Kind::Button, "Command20", "Frame8", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
     {Kind::ValueBox, "low", "Frame8", 975, 300, 1065, 435, "0"},
-    {Kind::Button, "Command21", "Frame8", 2160, 300, 735, 435, "读取"},
-    {Kind::Button, "Command4", "Frame8", 3015, 300, 960, 435, "ALL SET"},
-    {Kind::Frame, "Frame9", tab1, 240, 2640, 4095, 855, "校正值设置(-12.8-12.7)"},
-    {Kind::Button, "Command22", "Frame9", 120, 300, 735, 435, "设置"},
+    {Kind::Button, "Command21", "Frame8", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
+    {Kind::Button, "Command4", "Frame8", 3015, 300, 960, 435, QT_TRANSLATE_NOOP("Form1", "ALL SET")},
+    {Kind::Frame, "Frame9", tab1, 240, 2640, 4095, 855, QT_TRANSLATE_NOOP("Form1", "校正值设置(-12.8-12.7)")},
+    {Kind::Button, "Command22", "Frame9", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
     {Kind::ValueBox, "wucai", "Frame9", 975, 300, 1065, 435, "0"},
-    {Kind::Button, "Command23", "Frame9", 2160, 300, 735, 435, "读取"},
-    {Kind::Button, "Command7", "Frame9", 3015, 300, 960, 435, "ALL SET"},
-    {Kind::List, "T_ch", tab1, 240, 3720, 1575, 360, "请选择通道"},
-    {Kind::Frame, "Frame10", tab1, 4560, 480, 4095, 855, "上限延迟时间设置(1-255 S)"},
-    {Kind::Button, "Command24", "Frame10", 120, 300, 735, 435, "设置"},
+    {Kind::Button, "Command23", "Frame9", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
+    {Kind::Button, "Command7", "Frame9", 3015, 300, 960, 435, QT_TRANSLATE_NOOP("Form1", "ALL SET")},
+    {Kind::List, "T_ch", tab1, 240, 3720, 1575, 360, QT_TRANSLATE_NOOP("Form1", "请选择通道")},
+    {Kind::Frame, "Frame10", tab1, 4560, 480, 4095, 855, QT_TRANSLATE_NOOP("Form1", "上限延迟时间设置(1-255 S)")},
+    {Kind::Button, "Command24", "Frame10", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
     {Kind::ValueBox, "hightiam", "Frame10", 975, 300, 1065, 435, "0"},
-    {Kind::Button, "Command25", "Frame10", 2160, 300, 735, 435, "读取"},
-    {Kind::Button, "Command5", "Frame10", 3015, 300, 960, 435, "ALL SET"},
-    {Kind::Frame, "Frame11", tab1, 4560, 1560, 4095, 855, "下限延迟时间设置(1-255 S)"},
-    {Kind::Button, "Command26", "Frame11", 120, 300, 735, 435, "设置"},
+    {Kind::Button, "Command25", "Frame10", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
+    {Kind::Button, "Command5", "Frame10", 3015, 300, 960, 435, QT_TRANSLATE_NOOP("Form1", "ALL SET")},
+    {Kind::Frame, "Frame11", tab1, 4560, 1560, 4095, 855, QT_TRANSLATE_NOOP("Form1", "下限延迟时间设置(1-255 S)")},
+    {Kind::Button, "Command26", "Frame11", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
     {Kind::ValueBox, "lowtiam", "Frame11", 975, 300, 1065, 435, "0"},
-    {Kind::Button, "Command27", "Frame11", 2160, 300, 735, 435, "读取"},
-    {Kind::Button, "Command6", "Frame11", 3015, 300, 960, 435, "ALL SET"},
-    {Kind::Frame, "Frame12", tab1, 4560, 2640, 1815, 855, "继电器动作测试", 10.5},
-    {Kind::Button, "Command66", "Frame12", 120, 300, 735, 435, "打开"},
-    {Kind::Button, "Command67", "Frame12", 960, 300, 735, 435, "关闭"},
-    {Kind::Frame, "Frame13", tab1, 6480, 2640, 2295, 855, "继电器动作模式", 10.5},
-    {Kind::Button, "Command8", "Frame13", 120, 300, 615, 435, "自动"},
-    {Kind::Button, "Command13", "Frame13", 840, 300, 615, 435, "手动"},
-    {Kind::Button, "Command14", "Frame13", 1560, 300, 615, 435, "读取"},
+    {Kind::Button, "Command27", "Frame11", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
+    {Kind::Button, "Command6", "Frame11", 3015, 300, 960, 435, QT_TRANSLATE_NOOP("Form1", "ALL SET")},
+    {Kind::Frame, "Frame12", tab1, 4560, 2640, 1815, 855, QT_TRANSLATE_NOOP("Form1", "继电器动作测试"), 10.5},
+    {Kind::Button, "Command66", "Frame12", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "打开")},
+    {Kind::Button, "Command67", "Frame12", 960, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "关闭")},
+    {Kind::Frame, "Frame13", tab1, 6480, 2640, 2295, 855, QT_TRANSLATE_NOOP("Form1", "继电器动作模式"), 10.5},
+    {Kind::Button, "Command8", "Frame13", 120, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "自动")},
+    {Kind::Button, "Command13", "Frame13", 840, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "手动")},
+    {Kind::Button, "Command14", "Frame13", 1560, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::Lamp, "rymode", tab1, 8880, 3000, 375, 375, ""},
 
     // 单总线专用项
-    {Kind::Frame, "Frame14", tab2, 240, 600, 6615, 975, "读取探头ID号"},
-    {Kind::Button, "Command28", "Frame14", 120, 300, 855, 495, "读取"},
+    {Kind::Frame, "Frame14", tab2, 240, 600, 6615, 975, QT_TRANSLATE_NOOP("Form1", "读取探头ID号")},
+    {Kind::Button, "Command28", "Frame14", 120, 300, 855, 495, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::ValueBox, "ID1", "Frame14", 1200, 360, 495, 375, "0"},
     {Kind::ValueBox, "ID2", "Frame14", 1800, 360, 495, 375, "0"},
     {Kind::ValueBox, "ID3", "Frame14", 2400, 360, 495, 375, "0"},
@@ -123,36 +125,36 @@ const Control controls[] = {
     {Kind::ValueBox, "ID6", "Frame14", 4200, 360, 495, 375, "0"},
     {Kind::ValueBox, "ID7", "Frame14", 4800, 360, 495, 375, "0"},
     {Kind::ValueBox, "ID8", "Frame14", 5400, 360, 495, 375, "0"},
-    {Kind::Frame, "Frame15", tab2, 240, 1680, 6495, 855, "设置通道的传感器编号"},
-    {Kind::Button, "Command17", "Frame15", 120, 300, 735, 435, "设置"},
-    {Kind::Label, "Label18", "Frame15", 1080, 360, 2520, 300, "将当前ID编号设置为探头", 10.5},
+    {Kind::Frame, "Frame15", tab2, 240, 1680, 6495, 855, QT_TRANSLATE_NOOP("Form1", "设置通道的传感器编号")},
+    {Kind::Button, "Command17", "Frame15", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
+    {Kind::Label, "Label18", "Frame15", 1080, 360, 2520, 300, QT_TRANSLATE_NOOP("Form1", "将当前ID编号设置为探头"), 10.5},
     {Kind::ValueBox, "idmun", "Frame15", 3720, 270, 855, 480, "1", 15},
-    {Kind::Button, "Command29", tab2, 240, 2640, 1695, 495, "读取表内ID号"},
+    {Kind::Button, "Command29", tab2, 240, 2640, 1695, 495, QT_TRANSLATE_NOOP("Form1", "读取表内ID号")},
     {Kind::ValueBox, "blid", tab2, 2040, 2640, 3735, 495, "", 15},
     {Kind::TextBox, "blidn", tab2, 5880, 2640, 495, 495, "1"},
-    {Kind::Frame, "Frame16", tab2, 6840, 2520, 2295, 735, "转换模式设置"},
-    {Kind::Button, "Command35", "Frame16", 120, 270, 975, 375, "分时"},
-    {Kind::Button, "Command34", "Frame16", 1200, 270, 975, 375, "同时"},
-    {Kind::Frame, "Frame17", tab2, 120, 3480, 3015, 735, "传感器内置EEPROM(0-65535)"},
-    {Kind::Button, "Command31", "Frame17", 120, 270, 735, 375, "读取"},
+    {Kind::Frame, "Frame16", tab2, 6840, 2520, 2295, 735, QT_TRANSLATE_NOOP("Form1", "转换模式设置")},
+    {Kind::Button, "Command35", "Frame16", 120, 270, 975, 375, QT_TRANSLATE_NOOP("Form1", "分时")},
+    {Kind::Button, "Command34", "Frame16", 1200, 270, 975, 375, QT_TRANSLATE_NOOP("Form1", "同时")},
+    {Kind::Frame, "Frame17", tab2, 120, 3480, 3015, 735, QT_TRANSLATE_NOOP("Form1", "传感器内置EEPROM(0-65535)")},
+    {Kind::Button, "Command31", "Frame17", 120, 270, 735, 375, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::ValueBox, "EEPROMDATA", "Frame17", 975, 240, 1065, 435, "10", 15.75},
-    {Kind::Button, "Command30", "Frame17", 2160, 270, 735, 375, "设置"},
-    {Kind::Frame, "Frame18", tab2, 3360, 3480, 2415, 735, "分辨率设置"},
+    {Kind::Button, "Command30", "Frame17", 2160, 270, 735, 375, QT_TRANSLATE_NOOP("Form1", "设置")},
+    {Kind::Frame, "Frame18", tab2, 3360, 3480, 2415, 735, QT_TRANSLATE_NOOP("Form1", "分辨率设置")},
     {Kind::Button, "Command33", "Frame18", 120, 270, 1035, 375, "0.0625"},
     {Kind::Button, "Command32", "Frame18", 1260, 270, 1035, 375, "0.1"},
-    {Kind::Frame, "Frame19", tab2, 5880, 3480, 3375, 735, "设置状态设置"},
-    {Kind::Button, "Command37", "Frame19", 240, 270, 1335, 375, "进入设置"},
-    {Kind::Button, "Command36", "Frame19", 1800, 270, 1335, 375, "退出设置"},
+    {Kind::Frame, "Frame19", tab2, 5880, 3480, 3375, 735, QT_TRANSLATE_NOOP("Form1", "设置状态设置")},
+    {Kind::Button, "Command37", "Frame19", 240, 270, 1335, 375, QT_TRANSLATE_NOOP("Form1", "进入设置")},
+    {Kind::Button, "Command36", "Frame19", 1800, 270, 1335, 375, QT_TRANSLATE_NOOP("Form1", "退出设置")},
 
     // 全部参数: the device settings as a form of rows on the left, the 50
     // channels beside them, the run's buttons and progress above.
-    {Kind::Button, "readAllButton", tab3, 120, 450, 1080, 390, "全部读取"},
-    {Kind::Button, "writeChangesButton", tab3, 1260, 450, 1080, 390, "写入更改"},
-    {Kind::Button, "saveButton", tab3, 2400, 450, 900, 390, "保存…"},
-    {Kind::Button, "loadButton", tab3, 3360, 450, 900, 390, "载入…"},
-    {Kind::Button, "compareButton", tab3, 4320, 450, 1080, 390, "比较"},
+    {Kind::Button, "readAllButton", tab3, 120, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "全部读取")},
+    {Kind::Button, "writeChangesButton", tab3, 1260, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "写入更改")},
+    {Kind::Button, "saveButton", tab3, 2400, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "保存…")},
+    {Kind::Button, "loadButton", tab3, 3360, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "载入…")},
+    {Kind::Button, "compareButton", tab3, 4320, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "比较")},
     {Kind::Progress, "runProgress", tab3, 5520, 480, 2505, 330, ""},
-    {Kind::Button, "cancelRunButton", tab3, 8145, 450, 1080, 390, "取消"},
+    {Kind::Button, "cancelRunButton", tab3, 8145, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "取消")},
     {Kind::Grid, "deviceView", tab3, 120, 930, 2700, 2430, ""},
     {Kind::Label, "runStatus", tab3, 120, 3450, 2700, 780, ""},
     {Kind::Grid, "channelView", tab3, 2940, 930, 6285, 3300, ""},
@@ -186,7 +188,8 @@ QRect pixels(const Control &c)
 
 QWidget *create(const Control &c, QWidget *parent)
 {
-    const QString text = QString::fromUtf8(c.text);
+    // Numbers and port names have no translation and stand as they are.
+    const QString text = QCoreApplication::translate("Form1", c.text);
     switch (c.kind) {
     case Kind::Title: {
         auto *label = new QLabel(text, parent);
@@ -227,7 +230,7 @@ QWidget *create(const Control &c, QWidget *parent)
     case Kind::Tabs: {
         auto *tabs = new TabControl(parent);
         for (size_t i = 0; i < std::size(tabCaptions); ++i)
-            tabs->addPage(QString::fromUtf8(tabCaptions[i]), QString::fromUtf8(tabSurfaces[i]));
+            tabs->addPage(QCoreApplication::translate("Form1", tabCaptions[i]), QString::fromUtf8(tabSurfaces[i]));
         return tabs;
     }
     case Kind::Monitor: {
@@ -263,5 +266,5 @@ void buildForm1(QWidget *form)
             monitor->setTabStopDistance(8 * monitor->fontMetrics().averageCharWidth());
     }
     if (auto *bt = form->findChild<QComboBox *>(QStringLiteral("bt")))
-        bt->setToolTip(QStringLiteral("不支持43000"));
+        bt->setToolTip(QCoreApplication::translate("Form1", "不支持43000"));
 }

@@ -1,5 +1,6 @@
 #include "exchangelog.h"
 #include "exchangemeaning.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "simulator.h"
 
@@ -11,6 +12,15 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(qv27)
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Qt's own event loop instead of glib's: glib wakes itself on every
@@ -19,21 +29,29 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
+    // Before any text is built: the parser's help and the window.
+    const LanguageChoice language = chooseLanguage(QCoreApplication::arguments());
+    useLanguage(language.language);
+    if (language.badValue) {
+        std::fprintf(stderr, "qv27: %s\n", qPrintable(badLanguageMessage(*language.badValue)));
+        return 1;
+    }
     QApplication::setApplicationName(applicationTitle());
 
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption simulatorOption(
         QStringLiteral("simulator"),
-        QStringLiteral("Serve a simulated controller on a pseudo-terminal and preset the port list to it."));
-    QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("Show this tab first."),
+        Text::tr("在伪终端上运行一个模拟控制器，并在串口列表中预先填入它。"));
+    QCommandLineOption tabOption(QStringLiteral("tab"), Text::tr("先显示此标签页。"),
                                  QStringLiteral("index"));
     tabOption.setFlags(QCommandLineOption::HiddenFromHelp);
     // For the start-up benchmark: end once the window has been painted.
     QCommandLineOption quitAfterShowOption(QStringLiteral("quit-after-show"));
     quitAfterShowOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption noLogOption(
-        QStringLiteral("no-log"), QStringLiteral("Keep no record of the exchanges (see the README for where it is kept)."));
+        QStringLiteral("no-log"), Text::tr("不记下通信记录（记录保存在哪里见 README）。"));
+    parser.addOption(languageOption());
     parser.addOption(simulatorOption);
     parser.addOption(noLogOption);
     parser.addOption(tabOption);
@@ -54,15 +72,16 @@ int main(int argc, char *argv[])
     if (parser.isSet(simulatorOption)) {
         simulator = std::make_unique<Simulator>();
         if (!simulator->isValid()) {
-            std::fprintf(stderr, "qv27: cannot start the simulator: %s\n", qPrintable(simulator->errorString()));
+            std::fprintf(stderr, "qv27: %s\n",
+                         qPrintable(Text::tr("无法启动模拟控制器：%1").arg(simulator->errorString())));
             return 1;
         }
         QObject::connect(simulator.get(), &Simulator::logLine, [](const QString &line) {
             std::fprintf(stdout, "%s\n", line.toUtf8().constData());
             std::fflush(stdout);
         });
-        std::fprintf(stdout, "qv27: simulated controller (station 1, also answers station 0) on %s\n",
-                     qPrintable(simulator->slavePath()));
+        std::fprintf(stdout, "qv27: %s\n",
+                     qPrintable(Text::tr("模拟控制器（站 1，也应答站 0）在 %1").arg(simulator->slavePath())));
         std::fflush(stdout);
         form.setPortText(simulator->slavePath());
     }

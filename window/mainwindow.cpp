@@ -60,7 +60,7 @@ Form1::Form1(QWidget *parent)
     }
 
     m_connection.RefreshPortControls();
-    control<QLineEdit>("localAddr")->setToolTip(QStringLiteral("指定设备站地址操作\r\n(0 为广播地址) "));
+    control<QLineEdit>("localAddr")->setToolTip(tr("指定设备站地址操作\r\n(0 为广播地址) "));
     m_portList->setFocus();
 
     if (const QScreen *screen = this->screen())
@@ -183,7 +183,7 @@ void Form1::explainBaudFor(const QString &portText)
     // A gateway sets the line's speed on its serial side; over the network
     // there is none to choose.
     m_baudList->setToolTip(isNetworkPortText(portText)
-                               ? QStringLiteral("网络连接（tcp://）不使用波特率：串口速率由网关设定")
+                               ? tr("网络连接（tcp://）不使用波特率：串口速率由网关设定")
                                : QString());
 }
 

@@ -1,10 +1,11 @@
 #include "messagebox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 QString applicationTitle()
 {
-    return QStringLiteral("QV-27设置系统(16版)");
+    return QCoreApplication::translate("Form1", "QV-27设置系统(16版)");
 }
 
 void showMessageBox(QWidget *parent, const QString &text)

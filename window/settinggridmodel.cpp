@@ -130,11 +130,11 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
             tips.append(m_sheet.comparedText(at));
         if (m_sheet.isEdited(at)) {
             const QString held = settingValueWords(at, m_sheet.controller());
-            tips.append(held.isEmpty() ? QStringLiteral("未写入控制器")
-                                       : QStringLiteral("未写入控制器（控制器：%1）").arg(held));
+            tips.append(held.isEmpty() ? tr("未写入控制器")
+                                       : tr("未写入控制器（控制器：%1）").arg(held));
         }
         if (dimmed(at))
-            tips.append(QStringLiteral("超出通道数"));
+            tips.append(tr("超出通道数"));
         return tips.isEmpty() ? QVariant() : QVariant(tips.join(QLatin1Char('\n')));
     }
     default:
@@ -217,7 +217,7 @@ bool SettingGridModel::paste(const QModelIndex &at, const QString &text)
         width = std::max(width, block.last().size());
     }
     if (at.row() + block.size() > rowCount() || at.column() + width > columnCount()) {
-        emit refused(QStringLiteral("粘贴的 %1 行 %2 列超出表格（从%3起），未粘贴任何值")
+        emit refused(tr("粘贴的 %1 行 %2 列超出表格（从%3起），未粘贴任何值")
                          .arg(block.size())
                          .arg(width)
                          .arg(settingPlace(settingAt(at))));
@@ -229,7 +229,7 @@ bool SettingGridModel::paste(const QModelIndex &at, const QString &text)
             const SettingAt cell = settingAt(index(at.row() + int(r), at.column() + int(c)));
             const CellReading reading = readSettingText(cell, block[r][c]);
             if (!reading.ok()) {
-                emit refused(reading.problem + QStringLiteral("\r\n未粘贴任何值"));
+                emit refused(reading.problem + QStringLiteral("\r\n") + tr("未粘贴任何值"));
                 return false;
             }
             changes.append({cell, reading.registers});

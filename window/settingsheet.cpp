@@ -97,5 +97,5 @@ bool SettingSheet::differs(const SettingAt &at) const
 
 QString SettingSheet::comparedText(const SettingAt &at) const
 {
-    return QStringLiteral("%1：%2").arg(m_comparedName, settingValueWords(at, m_compared));
+    return tr("%1：%2").arg(m_comparedName, settingValueWords(at, m_compared));
 }

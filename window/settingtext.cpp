@@ -5,9 +5,16 @@
 #include "requesttable.h"
 #include "settingvalue.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(SettingText)
+};
 
 struct Caption
 {
@@ -18,21 +25,27 @@ struct Caption
 // Shorter than the settings' names, for the fourth tab's narrow columns and
 // form; the rest go by their names.
 constexpr Caption captions[] = {
-    {"update_time", "更新时间"}, {"relay_mode", "继电器模式"},
-    {"upper_delay", "上限延迟"}, {"lower_delay", "下限延迟"},
+    {"update_time", QT_TRANSLATE_NOOP("SettingText", "更新时间")},
+    {"relay_mode", QT_TRANSLATE_NOOP("SettingText", "继电器模式")},
+    {"upper_delay", QT_TRANSLATE_NOOP("SettingText", "上限延迟")},
+    {"lower_delay", QT_TRANSLATE_NOOP("SettingText", "下限延迟")},
 };
 
 // The file's words as the buttons of the other tabs say them.
 constexpr Caption words[] = {
-    {"auto", "自动"}, {"manual", "手动"}, {"simultaneous", "同时"},
-    {"time-shared", "分时"}, {"on", "打开"}, {"off", "关闭"},
+    {"auto", QT_TRANSLATE_NOOP("SettingText", "自动")},
+    {"manual", QT_TRANSLATE_NOOP("SettingText", "手动")},
+    {"simultaneous", QT_TRANSLATE_NOOP("SettingText", "同时")},
+    {"time-shared", QT_TRANSLATE_NOOP("SettingText", "分时")},
+    {"on", QT_TRANSLATE_NOOP("SettingText", "打开")},
+    {"off", QT_TRANSLATE_NOOP("SettingText", "关闭")},
 };
 
 QString wordText(const char *word)
 {
     for (const Caption &w : words)
         if (qstrcmp(w.key, word) == 0)
-            return QString::fromUtf8(w.text);
+            return Text::tr(w.text);
     return QString::fromLatin1(word);
 }
 
@@ -75,8 +88,8 @@ QString refusal(const SettingAt &at, const QString &text, const QString &range)
 {
     const QString place = settingPlace(at);
     if (commaForDecimalPoint(text))
-        return QStringLiteral("%1：小数点请用“.”而不是“,”，请输入 %2").arg(place, range);
-    return QStringLiteral("%1：请输入 %2").arg(place, range);
+        return Text::tr("%1：小数点请用“.”而不是“,”，请输入 %2").arg(place, range);
+    return Text::tr("%1：请输入 %2").arg(place, range);
 }
 
 } // namespace
@@ -85,7 +98,7 @@ QString settingCaption(const Setting &setting)
 {
     for (const Caption &c : captions)
         if (qstrcmp(c.key, setting.key) == 0)
-            return QString::fromUtf8(c.text);
+            return Text::tr(c.text);
     return settingName(setting);
 }
 
@@ -95,9 +108,9 @@ QString settingPlace(const SettingAt &at)
     case SettingScope::Device:
         return settingCaption(*at.setting);
     case SettingScope::Channel:
-        return QStringLiteral("通道 %1 %2").arg(at.index).arg(settingCaption(*at.setting));
+        return Text::tr("通道 %1 %2").arg(at.index).arg(settingCaption(*at.setting));
     case SettingScope::IdSlot:
-        return QStringLiteral("%1 槽位 %2").arg(settingCaption(*at.setting)).arg(at.index);
+        return Text::tr("%1 槽位 %2").arg(settingCaption(*at.setting)).arg(at.index);
     }
     return settingCaption(*at.setting);
 }
@@ -162,12 +175,12 @@ QStringList settingChoices(const Setting &setting)
 QString settingRangeWords(const Setting &setting)
 {
     if (setting.kind == SettingKind::Number)
-        return QStringLiteral("%1 到 %2 之间的数")
+        return Text::tr("%1 到 %2 之间的数")
             .arg(numberText(setting, setting.min), numberText(setting, setting.max));
     if (setting.kind == SettingKind::IdBytes)
-        return QStringLiteral("8 个十六进制字节");
+        return Text::tr("8 个十六进制字节");
     const QStringList choices = settingChoices(setting);
-    return QStringLiteral("%1 或 %2").arg(choices.mid(0, choices.size() - 1).join(QStringLiteral("、")), choices.last());
+    return Text::tr("%1 或 %2").arg(choices.mid(0, choices.size() - 1).join(Text::tr("、")), choices.last());
 }
 
 CellReading readSettingText(const SettingAt &at, const QString &text)

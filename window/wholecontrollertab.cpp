@@ -39,7 +39,7 @@ template <typename T> T *controlOf(QWidget &form, const char *name)
 QString placeOf(quint16 reg)
 {
     const SettingAt at = settingAt(reg);
-    return at.isValid() ? settingPlace(at) : QStringLiteral("寄存器 %1").arg(reg);
+    return at.isValid() ? settingPlace(at) : WholeControllerTab::tr("寄存器 %1").arg(reg);
 }
 
 QString exceptionCode(quint8 code)
@@ -96,9 +96,9 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
     m_station = controlOf<QLineEdit>(form, "localAddr");
 
     auto *compareMenu = new QMenu(compareButton);
-    QAction *withController = compareMenu->addAction(QStringLiteral("与控制器比较"));
+    QAction *withController = compareMenu->addAction(tr("与控制器比较"));
     withController->setObjectName(QStringLiteral("compareControllerAction"));
-    QAction *withFile = compareMenu->addAction(QStringLiteral("与文件比较…"));
+    QAction *withFile = compareMenu->addAction(tr("与文件比较…"));
     withFile->setObjectName(QStringLiteral("compareFileAction"));
     compareButton->setMenu(compareMenu);
 
@@ -147,12 +147,12 @@ int WholeControllerTab::editedCount() const
 bool WholeControllerTab::lineReady()
 {
     if (!m_port.portOpen()) {
-        emit message(QStringLiteral("请先打开串口"));
+        emit message(tr("请先打开串口"));
         return false;
     }
     const std::optional<qint64> station = readRounded(m_station->text());
     if (!station || *station < 0 || *station > 255) {
-        emit message(QStringLiteral("站地址：请输入 0 到 255 之间的数"));
+        emit message(tr("站地址：请输入 0 到 255 之间的数"));
         return false;
     }
     m_runStation = quint8(*station);
@@ -226,12 +226,12 @@ QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QStri
 {
     switch (stop) {
     case LineStop::Silent:
-        return QStringLiteral("站 %1 没有应答（%2 %3 时，已试 %4 次）")
+        return tr("站 %1 没有应答（%2 %3 时，已试 %4 次）")
             .arg(m_runStation)
             .arg(doing, placeOf(reg))
             .arg(m_timing.retries + 1);
     case LineStop::Lost:
-        return QStringLiteral("%1 %2 时串口连接中断").arg(doing, placeOf(reg));
+        return tr("%1 %2 时串口连接中断").arg(doing, placeOf(reg));
     case LineStop::None:
     case LineStop::Cancelled:
         break;
@@ -245,17 +245,17 @@ void WholeControllerTab::readAll()
         return;
     if (const int edited = editedCount();
         edited > 0
-        && !m_ask(QStringLiteral("表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。\r\n\r\n是否读取？")
+        && !m_ask(tr("表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。\r\n\r\n是否读取？")
                       .arg(edited)))
         return;
     m_sheet.clearComparison();
     m_tableStation = m_runStation;
-    begin(Run::ReadAll, QStringLiteral("读取 %v/%m"));
+    begin(Run::ReadAll, tr("读取 %v/%m"));
     m_reader = std::make_unique<RegisterReader>(m_transaction, m_timing);
     // Each block goes into the table as it comes.
     connect(m_reader.get(), &RegisterReader::progress, this, [this](int done, int total) {
         m_sheet.takeFromController(m_reader->result().values);
-        showProgress(QStringLiteral("读取 %v/%m"), done, total);
+        showProgress(tr("读取 %v/%m"), done, total);
     });
     // Ended from the event loop: a port that vanishes ends the run before
     // the port connection reports the loss, which belongs to the run's message.
@@ -268,10 +268,10 @@ void WholeControllerTab::compareWithController()
 {
     if (running() || !lineReady())
         return;
-    begin(Run::Compare, QStringLiteral("读取 %v/%m"));
+    begin(Run::Compare, tr("读取 %v/%m"));
     m_reader = std::make_unique<RegisterReader>(m_transaction, m_timing);
     connect(m_reader.get(), &RegisterReader::progress, this,
-            [this](int done, int total) { showProgress(QStringLiteral("读取 %v/%m"), done, total); });
+            [this](int done, int total) { showProgress(tr("读取 %v/%m"), done, total); });
     connect(m_reader.get(), &RegisterReader::finished, this,
             [this] { QTimer::singleShot(0, this, &WholeControllerTab::readFinished); });
     m_reader->start(m_runStation, registersOf(tableSettings()));
@@ -281,17 +281,17 @@ QStringList WholeControllerTab::readProblems() const
 {
     const RegisterRead &read = m_reader->result();
     QStringList problems;
-    const QString sentence = stopSentence(read.stop, read.stoppedAt, QStringLiteral("读取"));
+    const QString sentence = stopSentence(read.stop, read.stoppedAt, tr("读取"));
     if (!sentence.isEmpty())
-        problems << (m_run == Run::ReadAll ? sentence + QStringLiteral("；表中显示已读到的值，其余单元格保持原样")
+        problems << (m_run == Run::ReadAll ? sentence + tr("；表中显示已读到的值，其余单元格保持原样")
                                            : sentence);
     int named = 0;
     for (auto it = read.refused.begin(); it != read.refused.end() && named < namedRefusals; ++it, ++named)
-        problems << QStringLiteral("站 %1 拒绝读取 %2（异常码 %3）")
+        problems << tr("站 %1 拒绝读取 %2（异常码 %3）")
                         .arg(m_runStation)
                         .arg(placeOf(it.key()), exceptionCode(it.value()));
     if (read.refused.size() > namedRefusals)
-        problems << QStringLiteral("共有 %1 个寄存器被拒绝读取").arg(read.refused.size());
+        problems << tr("共有 %1 个寄存器被拒绝读取").arg(read.refused.size());
     return problems;
 }
 
@@ -304,21 +304,21 @@ void WholeControllerTab::readFinished()
     if (m_run == Run::ReadAll) {
         m_sheet.takeFromController(read.values);
         if (got == total)
-            status = QStringLiteral("已读取站 %1 的全部参数").arg(m_runStation);
+            status = tr("已读取站 %1 的全部参数").arg(m_runStation);
         else
-            status = QStringLiteral("%1：读取了 %2/%3 个寄存器，其余单元格保持原样")
-                         .arg(m_cancelled ? QStringLiteral("已取消") : QStringLiteral("读取未完成"))
+            status = tr("%1：读取了 %2/%3 个寄存器，其余单元格保持原样")
+                         .arg(m_cancelled ? tr("已取消") : tr("读取未完成"))
                          .arg(got)
                          .arg(total);
     } else {
-        const QList<SettingAt> differing = m_sheet.compareWith(read.values, QStringLiteral("控制器"));
-        status = differing.isEmpty() ? QStringLiteral("表中的值与站 %1 相同").arg(m_runStation)
-                                     : QStringLiteral("与站 %1 比较：%2 项不同（红字）")
+        const QList<SettingAt> differing = m_sheet.compareWith(read.values, tr("控制器"));
+        status = differing.isEmpty() ? tr("表中的值与站 %1 相同").arg(m_runStation)
+                                     : tr("与站 %1 比较：%2 项不同（红字）")
                                            .arg(m_runStation)
                                            .arg(differing.size());
         if (got != total)
-            status = QStringLiteral("%1，只比较了读到的 %2/%3 个寄存器：")
-                         .arg(m_cancelled ? QStringLiteral("已取消") : QStringLiteral("读取未完成"))
+            status = tr("%1，只比较了读到的 %2/%3 个寄存器：")
+                         .arg(m_cancelled ? tr("已取消") : tr("读取未完成"))
                          .arg(got)
                          .arg(total)
                      + status;
@@ -332,7 +332,7 @@ void WholeControllerTab::writeChanges()
         return;
     const QMap<quint16, quint16> target = m_sheet.edits(tableSettings());
     if (target.isEmpty()) {
-        showStatus(QStringLiteral("没有需要写入的更改"));
+        showStatus(tr("没有需要写入的更改"));
         return;
     }
     QStringList wayIn;
@@ -341,27 +341,27 @@ void WholeControllerTab::writeChanges()
             continue;
         const SettingAt at = settingAt(reg);
         const QString held = settingValueWords(at, m_sheet.controller());
-        wayIn << QStringLiteral("%1：%2 → %3")
+        wayIn << tr("%1：%2 → %3")
                      .arg(settingPlace(at), held.isEmpty() ? QStringLiteral("?") : held,
                           settingValueWords(at, m_sheet.shown()));
     }
     if (!wayIn.isEmpty()
-        && !m_ask(QStringLiteral("以下更改会改变与控制器通信的方式。控制器写入后立即改用新值，"
-                                 "所以它们在其他更改之后最后写入，再按新值读回校验：\r\n%1\r\n\r\n是否写入？")
+        && !m_ask(tr("以下更改会改变与控制器通信的方式。控制器写入后立即改用新值，"
+                     "所以它们在其他更改之后最后写入，再按新值读回校验：\r\n%1\r\n\r\n是否写入？")
                       .arg(wayIn.join(QStringLiteral("\r\n"))))) {
-        showStatus(QStringLiteral("未写入任何值"));
+        showStatus(tr("未写入任何值"));
         return;
     }
 
-    begin(Run::Write, QStringLiteral("读取 %v/%m"));
+    begin(Run::Write, tr("读取 %v/%m"));
     RestoreOptions options;
     options.includeAddress = true;
     options.switchBaud = m_switchBaud;
     m_job = std::make_unique<RestoreJob>(m_transaction, m_timing);
     connect(m_job.get(), &RestoreJob::progress, this, [this](RestoreResult::Stage stage, int done, int total) {
-        showProgress(stage == RestoreResult::Reading   ? QStringLiteral("读取 %v/%m")
-                     : stage == RestoreResult::Writing ? QStringLiteral("写入 %v/%m")
-                                                       : QStringLiteral("读回 %v/%m"),
+        showProgress(stage == RestoreResult::Reading   ? tr("读取 %v/%m")
+                     : stage == RestoreResult::Writing ? tr("写入 %v/%m")
+                                                       : tr("读回 %v/%m"),
                      done, total);
     });
     connect(m_job.get(), &RestoreJob::finished, this,
@@ -375,11 +375,11 @@ QStringList WholeControllerTab::writeProblems() const
     const RegisterWrite &write = result.write;
     QStringList problems;
     if (result.stage == RestoreResult::Reading) {
-        const QString sentence = stopSentence(result.stop, result.stoppedAt, QStringLiteral("读取"));
+        const QString sentence = stopSentence(result.stop, result.stoppedAt, tr("读取"));
         if (!sentence.isEmpty())
-            problems << sentence + QStringLiteral("；未写入任何值");
+            problems << sentence + tr("；未写入任何值");
         for (auto it = result.before.refused.begin(); it != result.before.refused.end(); ++it)
-            problems << QStringLiteral("站 %1 拒绝读取 %2（异常码 %3）；未写入任何值")
+            problems << tr("站 %1 拒绝读取 %2（异常码 %3）；未写入任何值")
                             .arg(m_runStation)
                             .arg(placeOf(it.key()), exceptionCode(it.value()));
         return problems;
@@ -393,7 +393,7 @@ QStringList WholeControllerTab::writeProblems() const
         const QString wanted = settingValueWords(difference.at, result.target);
         const auto refused = std::find_if(regs.begin(), regs.end(), [&](quint16 reg) { return write.refused.contains(reg); });
         if (refused != regs.end()) {
-            problems << QStringLiteral("站 %1 拒绝写入 %2 = %3（异常码 %4）")
+            problems << tr("站 %1 拒绝写入 %2 = %3（异常码 %4）")
                             .arg(result.station)
                             .arg(place, wanted, exceptionCode(write.refused.value(*refused)));
             continue;
@@ -401,21 +401,21 @@ QStringList WholeControllerTab::writeProblems() const
         const bool readBack = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); });
         const bool verified = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.verified(reg); });
         if (readBack && !verified)
-            problems << QStringLiteral("%1 写入 %2 后读回 %3").arg(place, wanted, settingValueWords(difference.at, seen));
+            problems << tr("%1 写入 %2 后读回 %3").arg(place, wanted, settingValueWords(difference.at, seen));
     }
     if (result.stop == LineStop::Silent && result.baud != 0)
-        problems << QStringLiteral("控制器改用 %1 波特后，站 %2 没有应答：它可能要断电重启后才用新的波特率，"
-                                   "也可能仍以 %3 波特通信")
+        problems << tr("控制器改用 %1 波特后，站 %2 没有应答：它可能要断电重启后才用新的波特率，"
+                       "也可能仍以 %3 波特通信")
                         .arg(result.baud)
                         .arg(result.station)
                         .arg(m_runBaud);
     else if (const QString sentence = stopSentence(
                  result.stop, result.stoppedAt,
-                 result.stage == RestoreResult::Verifying ? QStringLiteral("读回") : QStringLiteral("写入"));
+                 result.stage == RestoreResult::Verifying ? tr("读回") : tr("写入"));
              !sentence.isEmpty())
         problems << sentence;
     if (!result.baudError.isEmpty())
-        problems << QStringLiteral("控制器已改用 %1 波特，但串口无法以此速率打开：%2")
+        problems << tr("控制器已改用 %1 波特，但串口无法以此速率打开：%2")
                         .arg(settingValueWords(settingAt(Register::baud), result.target), result.baudError);
     return problems;
 }
@@ -435,24 +435,24 @@ void WholeControllerTab::jobFinished()
     }
     QStringList status;
     if (m_cancelled)
-        status << QStringLiteral("已取消");
+        status << tr("已取消");
     if (result.stage == RestoreResult::Reading)
-        status << QStringLiteral("未写入任何值");
+        status << tr("未写入任何值");
     else if (result.differences.isEmpty())
-        status << QStringLiteral("控制器已是表中的值");
+        status << tr("控制器已是表中的值");
     else
-        status << QStringLiteral("已写入并校验 %1 项").arg(verified);
+        status << tr("已写入并校验 %1 项").arg(verified);
     if (const int left = editedCount(); left > 0)
-        status << QStringLiteral("仍有 %1 项未写入（粗体）").arg(left);
+        status << tr("仍有 %1 项未写入（粗体）").arg(left);
     if (result.station != m_runStation) {
         // The controller answers at its new address from now on.
         m_station->setText(QString::number(result.station));
         m_tableStation = result.station;
-        status << QStringLiteral("站地址已改为 %1").arg(result.station);
+        status << tr("站地址已改为 %1").arg(result.station);
     }
     if (result.baud != 0 && result.baudError.isEmpty())
-        status << QStringLiteral("串口已改用 %1 波特").arg(result.baud);
-    end(status.join(QStringLiteral("，")), writeProblems());
+        status << tr("串口已改用 %1 波特").arg(result.baud);
+    end(status.join(tr("，")), writeProblems());
 }
 
 QString WholeControllerTab::backupProblem() const
@@ -460,7 +460,7 @@ QString WholeControllerTab::backupProblem() const
     const Backup backup{m_tableStation, {}, m_sheet.shown()};
     for (const SettingAt &at : allSettings())
         if (!backup.valueOf(at))
-            return QStringLiteral("无法保存：%1 为 %2，不在 %3 之内")
+            return tr("无法保存：%1 为 %2，不在 %3 之内")
                 .arg(settingPlace(at), settingValueWords(at, m_sheet.shown()), settingRangeWords(*at.setting));
     return QString();
 }
@@ -475,7 +475,7 @@ void WholeControllerTab::save()
     if (running())
         return;
     if (!m_sheet.isComplete()) {
-        emit message(QStringLiteral("表中还有不知道的参数：请先“全部读取”或“载入…”，再保存"));
+        emit message(tr("表中还有不知道的参数：请先“全部读取”或“载入…”，再保存"));
         return;
     }
     if (const QString problem = backupProblem(); !problem.isEmpty()) {
@@ -489,13 +489,13 @@ void WholeControllerTab::save()
     QString error;
     const QByteArray json = backupJson(backup, &error);
     if (json.isEmpty() || !saveBackupFile(path, json, &error)) {
-        emit message(QStringLiteral("保存失败：%1").arg(error));
+        emit message(tr("保存失败：%1").arg(error));
         return;
     }
     m_folder = QFileInfo(path).absolutePath();
     const int edited = editedCount();
-    showStatus(edited == 0 ? QStringLiteral("已保存 %1").arg(QFileInfo(path).fileName())
-                                  : QStringLiteral("已保存 %1（含 %2 项未写入控制器的更改）")
+    showStatus(edited == 0 ? tr("已保存 %1").arg(QFileInfo(path).fileName())
+                                  : tr("已保存 %1（含 %2 项未写入控制器的更改）")
                                         .arg(QFileInfo(path).fileName())
                                         .arg(edited));
 }
@@ -509,7 +509,7 @@ void WholeControllerTab::load()
         return;
     const BackupFileRead file = loadBackupFile(path);
     if (!file.ok()) {
-        emit message(QStringLiteral("无法载入 %1：%2").arg(path, file.problem.message));
+        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
         return;
     }
     m_folder = QFileInfo(path).absolutePath();
@@ -517,8 +517,8 @@ void WholeControllerTab::load()
     m_sheet.load(file.backup.values);
     m_tableStation = file.backup.station;
     const int edited = editedCount();
-    showStatus(edited == 0 ? QStringLiteral("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
-                                  : QStringLiteral("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")
+    showStatus(edited == 0 ? tr("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
+                                  : tr("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")
                                         .arg(QFileInfo(path).fileName())
                                         .arg(edited));
 }
@@ -532,19 +532,19 @@ void WholeControllerTab::compareWithFile()
         return;
     const BackupFileRead file = loadBackupFile(path);
     if (!file.ok()) {
-        emit message(QStringLiteral("无法载入 %1：%2").arg(path, file.problem.message));
+        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
         return;
     }
     m_folder = QFileInfo(path).absolutePath();
-    const QList<SettingAt> differing = m_sheet.compareWith(file.backup.values, QStringLiteral("文件"));
+    const QList<SettingAt> differing = m_sheet.compareWith(file.backup.values, tr("文件"));
     const QList<SettingAt> shown = tableSettings();
     const qsizetype inTable =
         std::count_if(differing.begin(), differing.end(), [&](const SettingAt &at) { return shown.contains(at); });
-    QString status = inTable == 0 ? QStringLiteral("表中的值与 %1 相同").arg(QFileInfo(path).fileName())
-                                   : QStringLiteral("与 %1 比较：%2 项不同（红字）")
+    QString status = inTable == 0 ? tr("表中的值与 %1 相同").arg(QFileInfo(path).fileName())
+                                   : tr("与 %1 比较：%2 项不同（红字）")
                                          .arg(QFileInfo(path).fileName())
                                          .arg(inTable);
     if (differing.size() > inTable)
-        status += QStringLiteral("；另有 %1 个表内ID号槽位不同（本页不显示）").arg(differing.size() - inTable);
+        status += tr("；另有 %1 个表内ID号槽位不同（本页不显示）").arg(differing.size() - inTable);
     showStatus(status);
 }

@@ -1,0 +1,1821 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Backup</name>
+    <message>
+        <source>寄存器值 %1</source>
+        <translation>register value %1</translation>
+    </message>
+    <message>
+        <source>通道 %1 %2</source>
+        <translation>channel %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 槽位 %2</source>
+        <translation>%1 slot %2</translation>
+    </message>
+</context>
+<context>
+    <name>BackupCommand</name>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>%1；未写入它的备份</source>
+        <translation>%1; no backup of it was written</translation>
+    </message>
+    <message>
+        <source>%1 拒绝读取 %2（异常码 %3）；未写入它的备份</source>
+        <translation>%1 refused to read %2 (exception %3); no backup of it was written</translation>
+    </message>
+    <message>
+        <source>%1：%2；未写入它的备份</source>
+        <translation>%1: %2; no backup of it was written</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>cannot make the folder %1</translation>
+    </message>
+    <message>
+        <source>站 %1：已保存 %2</source>
+        <translation>station %1: saved %2</translation>
+    </message>
+</context>
+<context>
+    <name>BackupFile</name>
+    <message>
+        <source>%1 不是备份文件的键</source>
+        <translation>%1 is not a key of a backup file</translation>
+    </message>
+    <message>
+        <source>%1：%2 不是备份文件的键</source>
+        <translation>%1: %2 is not a key of a backup file</translation>
+    </message>
+    <message>
+        <source>缺少键 %1</source>
+        <translation>the key %1 is missing</translation>
+    </message>
+    <message>
+        <source>%1：缺少键 %2</source>
+        <translation>%1: the key %2 is missing</translation>
+    </message>
+    <message>
+        <source>%1 须为 %2 到 %3 的整数</source>
+        <translation>%1 must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1 为 %2，须为 %3 到 %4 的整数</source>
+        <translation>%1 is %2: it must be a whole number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>不是 JSON：%1（第 %2 字节）</source>
+        <translation>not JSON: %1 at byte %2</translation>
+    </message>
+    <message>
+        <source>不是 QV-27 参数备份：文件中没有 JSON 对象</source>
+        <translation>not a QV-27 backup: the file holds no JSON object</translation>
+    </message>
+    <message>
+        <source>不是 QV-27 参数备份：format 不是文字</source>
+        <translation>not a QV-27 backup: format is not text</translation>
+    </message>
+    <message>
+        <source>不是 QV-27 参数备份：format 为“%1”，不是“%2”</source>
+        <translation>not a QV-27 backup: format is &quot;%1&quot;, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>本程序不读版本 %1：只读版本 %2</source>
+        <translation>version %1 is not one this program reads: it reads version %2</translation>
+    </message>
+    <message>
+        <source>（不是数）</source>
+        <translation>(not a number)</translation>
+    </message>
+    <message>
+        <source>saved 须为 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z</source>
+        <translation>saved must be a date and time in ISO 8601, such as 2026-12-13T10:46:00Z</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>device 须为由参数组成的对象</source>
+        <translation>device must be an object of settings</translation>
+    </message>
+    <message>
+        <source>%1 须为 %2 项的列表</source>
+        <translation>%1 must be a list of %2 entries</translation>
+    </message>
+    <message>
+        <source>%1 有 %2 项：备份应有 %3 项，%4 为 %5 到 %6</source>
+        <translation>%1 has %2 entries: a backup has %3, %4 %5 to %6</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 项</source>
+        <translation>%1 entry %2</translation>
+    </message>
+    <message>
+        <source>%1 须为对象</source>
+        <translation>%1 must be an object</translation>
+    </message>
+    <message>
+        <source>%1：%2 %3 出现了两次</source>
+        <translation>%1: %2 %3 appears twice</translation>
+    </message>
+    <message>
+        <source>通道 %1</source>
+        <translation>channel %1</translation>
+    </message>
+    <message>
+        <source>%1 槽位 %2</source>
+        <translation>%1 slot %2</translation>
+    </message>
+    <message>
+        <source>%1 为 %2，超出范围 %3</source>
+        <translation>%1 is %2, outside its range %3</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CtlCommand</name>
+    <message>
+        <source>无法打开串口 %1：%2</source>
+        <translation>cannot open port %1: %2</translation>
+    </message>
+    <message>
+        <source>%2 上的站 %1</source>
+        <translation>station %1 on %2</translation>
+    </message>
+    <message>
+        <source>%1 没有应答（%2，已试 %3 次）</source>
+        <translation>%1 did not answer about %2 after %3 tries</translation>
+    </message>
+    <message>
+        <source>串口 %1 在询问%2 的 %3 时中断：%4</source>
+        <translation>port %1 was lost while %2 was asked about %3: %4</translation>
+    </message>
+    <message>
+        <source>站 %1</source>
+        <translation>station %1</translation>
+    </message>
+    <message>
+        <source>已取消；%1 保持上面所示的状态</source>
+        <translation>cancelled; %1 was left as shown</translation>
+    </message>
+    <message>
+        <source>寄存器 %1</source>
+        <translation>register %1</translation>
+    </message>
+    <message>
+        <source>%1（寄存器 %2）</source>
+        <translation>%1 (register %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DiffCommand</name>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>%1 拒绝读取 %2（异常码 %3）</source>
+        <translation>%1 refused to read %2 (exception %3)</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>setting</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeLog</name>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>无法写入通信记录（%1）：%2。本次运行不再记录。</source>
+        <translation>Cannot write the exchange log (%1): %2. Nothing more is logged in this run.</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹</source>
+        <translation>cannot create the folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeMeaning</name>
+    <message>
+        <source>探头EEPROM</source>
+        <translation>Probe EEPROM</translation>
+    </message>
+    <message>
+        <source>继电器动作测试</source>
+        <translation>Relay test</translation>
+    </message>
+    <message>
+        <source>探头ID号</source>
+        <translation>Probe ID</translation>
+    </message>
+    <message>
+        <source>通道 %1 %2</source>
+        <translation>%2, channel %1</translation>
+    </message>
+    <message>
+        <source>通道 %1–%2 %3</source>
+        <translation>%3, channels %1–%2</translation>
+    </message>
+    <message>
+        <source>寄存器 %1</source>
+        <translation>register %1</translation>
+    </message>
+    <message>
+        <source>寄存器 %1–%2</source>
+        <translation>registers %1–%2</translation>
+    </message>
+    <message>
+        <source>寄存器 %1–%2（%3 至 %4）</source>
+        <translation>registers %1–%2 (%3 to %4)</translation>
+    </message>
+    <message>
+        <source>异常应答 %1 %2</source>
+        <translation>Exception reply %1 %2</translation>
+    </message>
+    <message>
+        <source>读取%1</source>
+        <translation>Read %1</translation>
+    </message>
+    <message>
+        <source>写入寄存器 %1 = %2</source>
+        <translation>Write register %1 = %2</translation>
+    </message>
+    <message>
+        <source>设置%1 = %2</source>
+        <translation>Set %1 = %2</translation>
+    </message>
+    <message>
+        <source>写入%1</source>
+        <translation>Write %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooser</name>
+    <message>
+        <source>QV-27 参数备份 (*.json);;所有文件 (*)</source>
+        <translation>QV-27 backups (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>保存参数备份</source>
+        <translation>Save a backup</translation>
+    </message>
+    <message>
+        <source>载入参数备份</source>
+        <translation>Load a backup</translation>
+    </message>
+    <message>
+        <source>选择要比较的参数备份</source>
+        <translation>Choose the backup to compare with</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>通信地址设置</source>
+        <translation>Device address</translation>
+    </message>
+    <message>
+        <source>通道数设置</source>
+        <translation>Channel count</translation>
+    </message>
+    <message>
+        <source>数据显示更新时间设置（0.1S）</source>
+        <translation>Update time (0.1 s)</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>显示开关</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>上限值设置(可输入一个小数位)</source>
+        <translation>Upper limit (one decimal place)</translation>
+    </message>
+    <message>
+        <source>下限值设置(可输入一个小数位)</source>
+        <translation>Lower limit (one decimal place)</translation>
+    </message>
+    <message>
+        <source>校正值设置(-12.8-12.7)</source>
+        <translation>Correction (-12.8 to 12.7)</translation>
+    </message>
+    <message>
+        <source>上限延迟时间设置(1-255 S)</source>
+        <translation>Upper limit delay (1-255 s)</translation>
+    </message>
+    <message>
+        <source>下限延迟时间设置(1-255 S)</source>
+        <translation>Lower limit delay (1-255 s)</translation>
+    </message>
+    <message>
+        <source>继电器动作模式</source>
+        <translation>Relay mode</translation>
+    </message>
+    <message>
+        <source>继电器动作测试</source>
+        <translation>Relay test</translation>
+    </message>
+    <message>
+        <source>读取探头ID号</source>
+        <translation>Probe ID on the bus</translation>
+    </message>
+    <message>
+        <source>设置通道的传感器编号</source>
+        <translation>Enter the ID in the ID table</translation>
+    </message>
+    <message>
+        <source>读取表内ID号</source>
+        <translation>Read table ID</translation>
+    </message>
+    <message>
+        <source>传感器内置EEPROM(0-65535)</source>
+        <translation>Probe EEPROM (0-65535)</translation>
+    </message>
+    <message>
+        <source>分辨率设置</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>转换模式设置</source>
+        <translation>Conversion mode</translation>
+    </message>
+    <message>
+        <source>基本</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>上下限</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>单总线专用项</source>
+        <translation>1-Wire</translation>
+    </message>
+    <message>
+        <source>全部参数</source>
+        <translation>All settings</translation>
+    </message>
+    <message>
+        <source>QV27设置软件</source>
+        <translation>QV27 Setup</translation>
+    </message>
+    <message>
+        <source>通迅口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>读取设备通信地址</source>
+        <translation>Read address</translation>
+    </message>
+    <message>
+        <source>设置设备通信地址</source>
+        <translation>Set address</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>请选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>ALL SET</source>
+        <translation>Set all</translation>
+    </message>
+    <message>
+        <source>请选择通道</source>
+        <translation>Choose channel</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>将当前ID编号设置为探头</source>
+        <translation>Store the ID above as probe</translation>
+    </message>
+    <message>
+        <source>分时</source>
+        <translation>In turn</translation>
+    </message>
+    <message>
+        <source>同时</source>
+        <translation>Together</translation>
+    </message>
+    <message>
+        <source>设置状态设置</source>
+        <translation>Setup mode</translation>
+    </message>
+    <message>
+        <source>进入设置</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>退出设置</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>全部读取</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>写入更改</source>
+        <translation>Write edits</translation>
+    </message>
+    <message>
+        <source>保存…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>载入…</source>
+        <translation>Load…</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>不支持43000</source>
+        <translation>43000 is not supported</translation>
+    </message>
+    <message>
+        <source>指定设备站地址操作<byte value="xd"/>
+(0 为广播地址) </source>
+        <translation>The station address of the device to work with<byte value="xd"/>
+(0 is the broadcast address) </translation>
+    </message>
+    <message>
+        <source>网络连接（tcp://）不使用波特率：串口速率由网关设定</source>
+        <translation>A network connection (tcp://) has no baud rate: the gateway sets the line&apos;s speed</translation>
+    </message>
+    <message>
+        <source>QV-27设置系统(16版)</source>
+        <translation>QV-27 Setup (version 16)</translation>
+    </message>
+</context>
+<context>
+    <name>GetCommand</name>
+    <message>
+        <source>%1 拒绝读取 %2（异常码 %3）</source>
+        <translation>%1 refused to read %2 (exception %3)</translation>
+    </message>
+    <message>
+        <source>%1 的 %3 为 %2，超出范围 %4</source>
+        <translation>%1 holds %2 in %3, outside its range %4</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>--lang 须为 zh（中文）或 en（英文）</source>
+        <translation>--lang takes zh (Chinese) or en (English)</translation>
+    </message>
+    <message>
+        <source>--lang 须为 zh（中文）或 en（英文），不能是“%1”</source>
+        <translation>--lang takes zh (Chinese) or en (English), not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文字的语言：zh（中文）或 en（英文）；不给出时随系统语言。</source>
+        <translation>Language of the texts: zh (Chinese) or en (English); without it, the system&apos;s language.</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorText</name>
+    <message>
+        <source>发送</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>非法功能</source>
+        <translation>illegal function</translation>
+    </message>
+    <message>
+        <source>非法数据地址</source>
+        <translation>illegal data address</translation>
+    </message>
+    <message>
+        <source>非法数据值</source>
+        <translation>illegal data value</translation>
+    </message>
+    <message>
+        <source>设备故障</source>
+        <translation>device failure</translation>
+    </message>
+    <message>
+        <source>未知异常码</source>
+        <translation>unknown exception code</translation>
+    </message>
+    <message>
+        <source>异常应答: 功能码 %1, 异常码 %2 %3</source>
+        <translation>Exception reply: function %1, code %2 %3</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkAddress</name>
+    <message>
+        <source>网络地址缺少主机和端口：应为 tcp://主机:端口</source>
+        <translation>The network address lacks host and port: it should be tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>IPv6 地址缺少“]”：应为 tcp://[地址]:端口</source>
+        <translation>The IPv6 address lacks &quot;]&quot;: it should be tcp://[ADDRESS]:PORT</translation>
+    </message>
+    <message>
+        <source>方括号内不是 IPv6 地址：%1</source>
+        <translation>Not an IPv6 address in the brackets: %1</translation>
+    </message>
+    <message>
+        <source>IPv6 地址的“]”后应为“:端口”</source>
+        <translation>The IPv6 address&apos;s &quot;]&quot; should be followed by &quot;:PORT&quot;</translation>
+    </message>
+    <message>
+        <source>IPv6 地址须放在方括号内：tcp://[地址]:端口</source>
+        <translation>An IPv6 address goes in brackets: tcp://[ADDRESS]:PORT</translation>
+    </message>
+    <message>
+        <source>网络地址缺少主机：应为 tcp://主机:端口</source>
+        <translation>The network address lacks a host: it should be tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>主机名“%1”含有无效字符</source>
+        <translation>Host name &quot;%1&quot; has characters a host name cannot have</translation>
+    </message>
+    <message>
+        <source>网络地址缺少端口：应为 tcp://%1:端口</source>
+        <translation>The network address lacks a port: it should be tcp://%1:PORT</translation>
+    </message>
+    <message>
+        <source>端口“%1”无效：须为 1 到 65535</source>
+        <translation>Port &quot;%1&quot; is not valid: it must be 1 to 65535</translation>
+    </message>
+</context>
+<context>
+    <name>OptionText</name>
+    <message>
+        <source>“%1”不是站地址，也不是 7-12 这样的范围</source>
+        <translation>&quot;%1&quot; is not a station address or a range such as 7-12</translation>
+    </message>
+    <message>
+        <source>站 %1 不在 0 到 255 之间</source>
+        <translation>station %1 is not from 0 to 255</translation>
+    </message>
+    <message>
+        <source>范围 %1-%2 是从大到小</source>
+        <translation>the range %1-%2 runs downwards</translation>
+    </message>
+    <message>
+        <source>站 %1 列出了两次</source>
+        <translation>station %1 is listed twice</translation>
+    </message>
+    <message>
+        <source>方括号内的地址后面应为 :端口，如 [::1]:1502</source>
+        <translation>an address in brackets is followed by :PORT, e.g. [::1]:1502</translation>
+    </message>
+    <message>
+        <source>IPv6 地址须放在方括号内，如 [::1]:1502</source>
+        <translation>an IPv6 address goes in brackets, e.g. [::1]:1502</translation>
+    </message>
+    <message>
+        <source>“%1”不是 0 到 65535 之间的端口</source>
+        <translation>&quot;%1&quot; is not a port from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>“%1”不是 IP 地址</source>
+        <translation>&quot;%1&quot; is not an IP address</translation>
+    </message>
+</context>
+<context>
+    <name>PortConnection</name>
+    <message>
+        <source>打开串口出错<byte value="xd"/>
+串口号：%1<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Cannot open the port<byte value="xd"/>
+Port: %1<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>关闭串口出错</source>
+        <translation>Cannot close the port</translation>
+    </message>
+    <message>
+        <source>串口连接中断，已关闭串口<byte value="xd"/>
+串口号：%1<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>The port connection was lost; the port is closed<byte value="xd"/>
+Port: %1<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReplyFit</name>
+    <message>
+        <source>站号 %1，请求为 %2</source>
+        <translation>station %1, request was to %2</translation>
+    </message>
+    <message>
+        <source>异常应答长度 %1 字节，应为 5</source>
+        <translation>exception reply of %1 bytes, should be 5</translation>
+    </message>
+    <message>
+        <source>功能码 %1，请求为 %2</source>
+        <translation>function %1, request was %2</translation>
+    </message>
+    <message>
+        <source>字节数 %1，请求 %2 个寄存器应为 %3</source>
+        <translation>byte count %1, should be %3 for %2 registers</translation>
+    </message>
+    <message>
+        <source>长度 %1 字节，应为 %2</source>
+        <translation>%1 bytes long, should be %2</translation>
+    </message>
+    <message>
+        <source>长度 %1 字节，应为 8</source>
+        <translation>%1 bytes long, should be 8</translation>
+    </message>
+    <message>
+        <source>寄存器 %1，请求为 %2</source>
+        <translation>register %1, request was %2</translation>
+    </message>
+    <message>
+        <source>写入值 %1，请求为 %2</source>
+        <translation>value written %1, request was %2</translation>
+    </message>
+    <message>
+        <source>寄存器数 %1，请求为 %2</source>
+        <translation>register count %1, request was %2</translation>
+    </message>
+</context>
+<context>
+    <name>RequestBuilder</name>
+    <message>
+        <source>通道号请输入 %1 到 %2 之间的数</source>
+        <translation>enter a channel number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>请输入 %1 到 %2 之间的数</source>
+        <translation>enter a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>%1：小数点请用“.”而不是“,”，%2</source>
+        <translation>%1: use &quot;.&quot; as the decimal point, not &quot;,&quot;; %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>读取探头ID号：%1 请输入 0 到 FF 之间的十六进制数</source>
+        <translation>Probe ID: %1 takes a hex number from 00 to FF</translation>
+    </message>
+    <message>
+        <source>请先选择</source>
+        <translation>Please choose first</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreCommand</name>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>站 %1：正在写入并读回 %2/%3</source>
+        <translation>station %1: writing and reading back %2/%3</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读回 %2/%3</source>
+        <translation>station %1: reading back %2/%3</translation>
+    </message>
+    <message>
+        <source>否：需要 --include-address</source>
+        <translation>no: needs --include-address</translation>
+    </message>
+    <message>
+        <source>否：被拒绝（异常码 %1）</source>
+        <translation>no: refused (exception %1)</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>不明：已发送，无应答</source>
+        <translation>unknown: sent, no reply</translation>
+    </message>
+    <message>
+        <source>未写入</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>否：读回 %1</source>
+        <translation>no: reads %1</translation>
+    </message>
+    <message>
+        <source>已写入，未读回</source>
+        <translation>written, not read back</translation>
+    </message>
+    <message>
+        <source>%1；未写入任何值</source>
+        <translation>%1; nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 拒绝读取 %2（异常码 %3）；未写入任何值</source>
+        <translation>%1 refused to read %2 (exception %3); nothing was written</translation>
+    </message>
+    <message>
+        <source>%1，%2 设为 %3：%4</source>
+        <translation>%1, %2 set to %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 改用 %2 波特后没有应答：它可能要断电重启后才用新的波特率，也可能仍以 %3 波特通信</source>
+        <translation>%1 did not answer at %2 baud after taking that rate; it may use it only after a power cycle, or still talk at %3 baud</translation>
+    </message>
+    <message>
+        <source>控制器已改用 %1 波特，但串口 %2 无法以此速率打开：%3</source>
+        <translation>the controller now talks at %1 baud, but port %2 cannot be opened at that rate: %3</translation>
+    </message>
+    <message>
+        <source>%1 的 %3 已是 %2</source>
+        <translation>%1 already holds %2 in %3</translation>
+    </message>
+    <message>
+        <source>%1 与 %2 相同：无需写入</source>
+        <translation>%1 matches %2: nothing to write</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>setting</translation>
+    </message>
+    <message>
+        <source>控制器</source>
+        <translation>controller</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>原值</source>
+        <translation>old</translation>
+    </message>
+    <message>
+        <source>新值</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>已校验</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>通信地址或波特率与文件不同，未作改动；--include-address 会写入它们（最后写入）</source>
+        <translation>the address or baud rate differs from the file and was left as it is; --include-address writes them, last</translation>
+    </message>
+    <message>
+        <source>控制器现在以站 %1 应答</source>
+        <translation>the controller now answers at station %1</translation>
+    </message>
+    <message>
+        <source>控制器现在以 %1 波特通信</source>
+        <translation>the controller now talks at %1 baud</translation>
+    </message>
+</context>
+<context>
+    <name>ScanCommand</name>
+    <message>
+        <source>扫描中：已询问 %1/%2 个站</source>
+        <translation>scanning: %1/%2 stations asked</translation>
+    </message>
+    <message>
+        <source>站 %1：%2 个通道</source>
+        <translation>station %1: %2 channels</translation>
+    </message>
+    <message>
+        <source>站 %1：有应答，但不给出通道数（异常码 %2）</source>
+        <translation>station %1: answers, but not with its channel count (exception %2)</translation>
+    </message>
+    <message>
+        <source>扫描时串口 %1 连接中断：%2</source>
+        <translation>port %1 was lost during the scan: %2</translation>
+    </message>
+    <message>
+        <source>%1 的扫描已取消</source>
+        <translation>scan of %1 cancelled</translation>
+    </message>
+    <message>
+        <source>%1 上没有控制器以 %2 波特应答</source>
+        <translation>no controller answered on %1 at %2 baud</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPort</name>
+    <message>
+        <source>串口打开时不能更换串口号</source>
+        <translation>The port number cannot change while the port is open</translation>
+    </message>
+    <message>
+        <source>串口号 %1 无效：须为 1 或更大</source>
+        <translation>Port number %1 is not valid: it must be 1 or more</translation>
+    </message>
+    <message>
+        <source>串口打开时不能更换串口</source>
+        <translation>The port cannot change while it is open</translation>
+    </message>
+    <message>
+        <source>串口名为空</source>
+        <translation>The port name is empty</translation>
+    </message>
+    <message>
+        <source>串口设置“%1”无效：应为 波特率,校验,数据位,停止位</source>
+        <translation>Port settings &quot;%1&quot; are not valid: they should be baud,parity,data bits,stop bits</translation>
+    </message>
+    <message>
+        <source>波特率“%1”无效：须为正整数</source>
+        <translation>Baud rate &quot;%1&quot; is not valid: it must be a whole number above 0</translation>
+    </message>
+    <message>
+        <source>校验方式“%1”无效：须为 n、e、o、m 或 s</source>
+        <translation>Parity &quot;%1&quot; is not valid: it must be n, e, o, m or s</translation>
+    </message>
+    <message>
+        <source>数据位“%1”无效：须为 5 到 8</source>
+        <translation>Data bits &quot;%1&quot; are not valid: they must be 5 to 8</translation>
+    </message>
+    <message>
+        <source>停止位“%1”无效：须为 1、1.5 或 2</source>
+        <translation>Stop bits &quot;%1&quot; are not valid: they must be 1, 1.5 or 2</translation>
+    </message>
+    <message>
+        <source>串口号超出范围：须为 1 到 32767</source>
+        <translation>Port number out of range: it must be 1 to 32767</translation>
+    </message>
+    <message>
+        <source>串口已经打开</source>
+        <translation>The port is already open</translation>
+    </message>
+    <message>
+        <source>未选择串口</source>
+        <translation>No port chosen</translation>
+    </message>
+    <message>
+        <source>串口不支持波特率 %1 或所选设置（%2）</source>
+        <translation>The port does not support %1 baud or the chosen settings (%2)</translation>
+    </message>
+    <message>
+        <source>串口不存在：%1</source>
+        <translation>No such port: %1</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>串口不支持波特率 %1（%2）</source>
+        <translation>The port does not support %1 baud (%2)</translation>
+    </message>
+    <message>
+        <source>串口未打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>串口不存在</source>
+        <translation>No such port</translation>
+    </message>
+    <message>
+        <source>串口被其他程序占用或无权访问</source>
+        <translation>The port is in use by another program, or access is denied</translation>
+    </message>
+    <message>
+        <source>串口已被打开</source>
+        <translation>The port is already open</translation>
+    </message>
+    <message>
+        <source>向串口写入数据失败</source>
+        <translation>Writing to the port failed</translation>
+    </message>
+    <message>
+        <source>从串口读取数据失败</source>
+        <translation>Reading from the port failed</translation>
+    </message>
+    <message>
+        <source>串口已断开（设备被拔出或对端已关闭）</source>
+        <translation>The port is gone (device unplugged or the other end closed)</translation>
+    </message>
+    <message>
+        <source>串口不支持该操作或设置</source>
+        <translation>The port does not support this operation or setting</translation>
+    </message>
+    <message>
+        <source>串口操作超时</source>
+        <translation>The port operation timed out</translation>
+    </message>
+    <message>
+        <source>串口出错</source>
+        <translation>Port error</translation>
+    </message>
+</context>
+<context>
+    <name>Setting</name>
+    <message>
+        <source>通信地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>数据显示更新时间</source>
+        <translation>Update time</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>通道数</source>
+        <translation>Channel count</translation>
+    </message>
+    <message>
+        <source>继电器动作模式</source>
+        <translation>Relay mode</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>转换模式</source>
+        <translation>Conversion mode</translation>
+    </message>
+    <message>
+        <source>显示开关</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>上限值</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>下限值</source>
+        <translation>Lower limit</translation>
+    </message>
+    <message>
+        <source>上限延迟时间</source>
+        <translation>Upper limit delay</translation>
+    </message>
+    <message>
+        <source>下限延迟时间</source>
+        <translation>Lower limit delay</translation>
+    </message>
+    <message>
+        <source>校正值</source>
+        <translation>Correction</translation>
+    </message>
+    <message>
+        <source>表内ID号</source>
+        <translation>ID table</translation>
+    </message>
+</context>
+<context>
+    <name>SettingGridModel</name>
+    <message>
+        <source>未写入控制器</source>
+        <translation>Not written to the controller</translation>
+    </message>
+    <message>
+        <source>未写入控制器（控制器：%1）</source>
+        <translation>Not written to the controller (controller: %1)</translation>
+    </message>
+    <message>
+        <source>超出通道数</source>
+        <translation>Beyond the channel count</translation>
+    </message>
+    <message>
+        <source>粘贴的 %1 行 %2 列超出表格（从%3起），未粘贴任何值</source>
+        <translation>%1 rows by %2 columns do not fit the table from %3; nothing was pasted</translation>
+    </message>
+    <message>
+        <source>未粘贴任何值</source>
+        <translation>Nothing was pasted</translation>
+    </message>
+</context>
+<context>
+    <name>SettingSheet</name>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SettingText</name>
+    <message>
+        <source>更新时间</source>
+        <translation>Update time</translation>
+    </message>
+    <message>
+        <source>继电器模式</source>
+        <translation>Relay mode</translation>
+    </message>
+    <message>
+        <source>上限延迟</source>
+        <translation>Upper delay</translation>
+    </message>
+    <message>
+        <source>下限延迟</source>
+        <translation>Lower delay</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>同时</source>
+        <translation>Together</translation>
+    </message>
+    <message>
+        <source>分时</source>
+        <translation>In turn</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>%1：小数点请用“.”而不是“,”，请输入 %2</source>
+        <translation>%1: use &quot;.&quot; as the decimal point, not &quot;,&quot;; enter %2</translation>
+    </message>
+    <message>
+        <source>%1：请输入 %2</source>
+        <translation>%1: enter %2</translation>
+    </message>
+    <message>
+        <source>通道 %1 %2</source>
+        <translation>%2, channel %1</translation>
+    </message>
+    <message>
+        <source>%1 槽位 %2</source>
+        <translation>%1, slot %2</translation>
+    </message>
+    <message>
+        <source>%1 到 %2 之间的数</source>
+        <translation>a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>8 个十六进制字节</source>
+        <translation>8 hex bytes</translation>
+    </message>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>SettingValue</name>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>不能为 %1，可取 %2</source>
+        <translation>%1 is not allowed: it takes %2</translation>
+    </message>
+    <message>
+        <source>须为 %1 的数</source>
+        <translation>must be a number from %1</translation>
+    </message>
+    <message>
+        <source>须为文字 %1</source>
+        <translation>must be the text %1</translation>
+    </message>
+    <message>
+        <source>须为数 %1</source>
+        <translation>must be the number %1</translation>
+    </message>
+    <message>
+        <source>须为文字：%1</source>
+        <translation>must be text: %1</translation>
+    </message>
+    <message>
+        <source>“%1”不是数，可取 %2</source>
+        <translation>&quot;%1&quot; is not a number; it takes %2</translation>
+    </message>
+    <message>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A</source>
+        <translation>eight bytes in hex such as 28 FF 4C 60 91 16 04 9A</translation>
+    </message>
+</context>
+<context>
+    <name>Simulator</name>
+    <message>
+        <source>没有要模拟的站</source>
+        <translation>no station to serve</translation>
+    </message>
+</context>
+<context>
+    <name>StationList</name>
+    <message>
+        <source>“%1”不是 %2 到 %3 的站号列表（如 1,4,7-12）</source>
+        <translation>&quot;%1&quot; is not a list of stations from %2 to %3 such as 1,4,7-12</translation>
+    </message>
+</context>
+<context>
+    <name>TcpPort</name>
+    <message>
+        <source>正在连接，请稍候</source>
+        <translation>Connecting, please wait</translation>
+    </message>
+    <message>
+        <source>连接已经打开</source>
+        <translation>The connection is already open</translation>
+    </message>
+    <message>
+        <source>连接超时：%1 在 %2 秒内没有应答</source>
+        <translation>Connection timed out: %1 did not answer within %2 s</translation>
+    </message>
+    <message>
+        <source>连接被拒绝：%1 上没有服务在监听</source>
+        <translation>Connection refused: nothing is listening on %1</translation>
+    </message>
+    <message>
+        <source>找不到主机“%1”</source>
+        <translation>Host &quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1：网络不可达（%2）</source>
+        <translation>Cannot connect to %1: network unreachable (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1（%2）</source>
+        <translation>Cannot connect to %1 (%2)</translation>
+    </message>
+    <message>
+        <source>未指定网络地址</source>
+        <translation>No network address given</translation>
+    </message>
+    <message>
+        <source>连接未打开</source>
+        <translation>The connection is not open</translation>
+    </message>
+    <message>
+        <source>向网络连接写入数据失败（%1）</source>
+        <translation>Writing to the network connection failed (%1)</translation>
+    </message>
+    <message>
+        <source>网关已关闭连接</source>
+        <translation>The gateway closed the connection</translation>
+    </message>
+    <message>
+        <source>网络连接中断（%1）</source>
+        <translation>The network connection was lost (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Transaction</name>
+    <message>
+        <source>无应答（%1 ms）</source>
+        <translation>No reply (%1 ms)</translation>
+    </message>
+    <message>
+        <source>应答与请求不符（%1），未采用</source>
+        <translation>Reply does not fit the request (%1), not used</translation>
+    </message>
+    <message>
+        <source>以上为此前请求的迟到应答：%1</source>
+        <translation>The reply above is a late one to an earlier request: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WholeControllerTab</name>
+    <message>
+        <source>寄存器 %1</source>
+        <translation>register %1</translation>
+    </message>
+    <message>
+        <source>与控制器比较</source>
+        <translation>With the controller</translation>
+    </message>
+    <message>
+        <source>与文件比较…</source>
+        <translation>With a file…</translation>
+    </message>
+    <message>
+        <source>请先打开串口</source>
+        <translation>Open the port first</translation>
+    </message>
+    <message>
+        <source>站地址：请输入 0 到 255 之间的数</source>
+        <translation>Station: enter a number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>站 %1 没有应答（%2 %3 时，已试 %4 次）</source>
+        <translation>Station %1 did not answer (while %2 %3, after %4 tries)</translation>
+    </message>
+    <message>
+        <source>%1 %2 时串口连接中断</source>
+        <translation>The port connection was lost while %1 %2</translation>
+    </message>
+    <message>
+        <source>表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。<byte value="xd"/>
+<byte value="xd"/>
+是否读取？</source>
+        <translation>The table has %1 edits not yet written to the controller (in bold). Reading all replaces them with the controller&apos;s values.<byte value="xd"/>
+<byte value="xd"/>
+Read all?</translation>
+    </message>
+    <message>
+        <source>读取 %v/%m</source>
+        <translation>Reading %v/%m</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>；表中显示已读到的值，其余单元格保持原样</source>
+        <translation>; the table shows what was read, the other cells are as they were</translation>
+    </message>
+    <message>
+        <source>站 %1 拒绝读取 %2（异常码 %3）</source>
+        <translation>Station %1 refused to read %2 (exception %3)</translation>
+    </message>
+    <message>
+        <source>共有 %1 个寄存器被拒绝读取</source>
+        <translation>%1 registers in all were refused</translation>
+    </message>
+    <message>
+        <source>已读取站 %1 的全部参数</source>
+        <translation>Read every setting of station %1</translation>
+    </message>
+    <message>
+        <source>%1：读取了 %2/%3 个寄存器，其余单元格保持原样</source>
+        <translation>%1: read %2/%3 registers, the other cells are as they were</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>读取未完成</source>
+        <translation>Reading not finished</translation>
+    </message>
+    <message>
+        <source>控制器</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>表中的值与站 %1 相同</source>
+        <translation>The table matches station %1</translation>
+    </message>
+    <message>
+        <source>与站 %1 比较：%2 项不同（红字）</source>
+        <translation>Compared with station %1: %2 differ (in red)</translation>
+    </message>
+    <message>
+        <source>%1，只比较了读到的 %2/%3 个寄存器：</source>
+        <translation>%1, only the %2/%3 registers read were compared: </translation>
+    </message>
+    <message>
+        <source>没有需要写入的更改</source>
+        <translation>No edits to write</translation>
+    </message>
+    <message>
+        <source>%1：%2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>以下更改会改变与控制器通信的方式。控制器写入后立即改用新值，所以它们在其他更改之后最后写入，再按新值读回校验：<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+是否写入？</source>
+        <translation>These edits change how the controller is reached. The controller takes a new value as soon as it is written, so they are written last, after the other edits, and read back at the new values:<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Write them?</translation>
+    </message>
+    <message>
+        <source>未写入任何值</source>
+        <translation>Nothing was written</translation>
+    </message>
+    <message>
+        <source>写入 %v/%m</source>
+        <translation>Writing %v/%m</translation>
+    </message>
+    <message>
+        <source>读回 %v/%m</source>
+        <translation>Reading back %v/%m</translation>
+    </message>
+    <message>
+        <source>；未写入任何值</source>
+        <translation>; nothing was written</translation>
+    </message>
+    <message>
+        <source>站 %1 拒绝读取 %2（异常码 %3）；未写入任何值</source>
+        <translation>Station %1 refused to read %2 (exception %3); nothing was written</translation>
+    </message>
+    <message>
+        <source>站 %1 拒绝写入 %2 = %3（异常码 %4）</source>
+        <translation>Station %1 refused to write %2 = %3 (exception %4)</translation>
+    </message>
+    <message>
+        <source>%1 写入 %2 后读回 %3</source>
+        <translation>%1: wrote %2, read back %3</translation>
+    </message>
+    <message>
+        <source>控制器改用 %1 波特后，站 %2 没有应答：它可能要断电重启后才用新的波特率，也可能仍以 %3 波特通信</source>
+        <translation>Station %2 did not answer after the controller took %1 baud: it may use the new rate only after a power cycle, or still talk at %3 baud</translation>
+    </message>
+    <message>
+        <source>读回</source>
+        <translation>reading back</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>控制器已改用 %1 波特，但串口无法以此速率打开：%2</source>
+        <translation>The controller now talks at %1 baud, but the port cannot be opened at that rate: %2</translation>
+    </message>
+    <message>
+        <source>控制器已是表中的值</source>
+        <translation>The controller already holds the table&apos;s values</translation>
+    </message>
+    <message>
+        <source>已写入并校验 %1 项</source>
+        <translation>%1 written and verified</translation>
+    </message>
+    <message>
+        <source>仍有 %1 项未写入（粗体）</source>
+        <translation>%1 still not written (in bold)</translation>
+    </message>
+    <message>
+        <source>站地址已改为 %1</source>
+        <translation>the station is now %1</translation>
+    </message>
+    <message>
+        <source>串口已改用 %1 波特</source>
+        <translation>the port now runs at %1 baud</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>无法保存：%1 为 %2，不在 %3 之内</source>
+        <translation>Cannot save: %1 is %2, not %3</translation>
+    </message>
+    <message>
+        <source>表中还有不知道的参数：请先“全部读取”或“载入…”，再保存</source>
+        <translation>The table still has unknown settings: press &quot;Read all&quot; or &quot;Load…&quot; first, then save</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>Saved %1</translation>
+    </message>
+    <message>
+        <source>已保存 %1（含 %2 项未写入控制器的更改）</source>
+        <translation>Saved %1 (with %2 edits not written to the controller)</translation>
+    </message>
+    <message>
+        <source>无法载入 %1：%2</source>
+        <translation>Cannot load %1: %2</translation>
+    </message>
+    <message>
+        <source>已载入 %1：与控制器的值相同</source>
+        <translation>Loaded %1: it matches the controller</translation>
+    </message>
+    <message>
+        <source>已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器</source>
+        <translation>Loaded %1: %2 edits to write (in bold); &quot;Write edits&quot; writes them to the controller</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>表中的值与 %1 相同</source>
+        <translation>The table matches %1</translation>
+    </message>
+    <message>
+        <source>与 %1 比较：%2 项不同（红字）</source>
+        <translation>Compared with %1: %2 differ (in red)</translation>
+    </message>
+    <message>
+        <source>；另有 %1 个表内ID号槽位不同（本页不显示）</source>
+        <translation>; %1 ID table slots differ too (not shown here)</translation>
+    </message>
+</context>
+<context>
+    <name>qv27</name>
+    <message>
+        <source>在伪终端上运行一个模拟控制器，并在串口列表中预先填入它。</source>
+        <translation>Serve a simulated controller on a pseudo-terminal and preset the port list to it.</translation>
+    </message>
+    <message>
+        <source>先显示此标签页。</source>
+        <translation>Show this tab first.</translation>
+    </message>
+    <message>
+        <source>不记下通信记录（记录保存在哪里见 README）。</source>
+        <translation>Keep no record of the exchanges (see the README for where it is kept).</translation>
+    </message>
+    <message>
+        <source>无法启动模拟控制器：%1</source>
+        <translation>cannot start the simulator: %1</translation>
+    </message>
+    <message>
+        <source>模拟控制器（站 1，也应答站 0）在 %1</source>
+        <translation>simulated controller (station 1, also answers station 0) on %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv27ctl</name>
+    <message>
+        <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
+
+命令：
+  backup --port P [--station S] [-o FILE]
+      把全部参数读入备份文件（没有 -o 时写到标准输出）。
+      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。
+  restore FILE --port P [--station S] [--dry-run] [--include-address]
+      写入与 FILE 不同的参数，逐个读回，列出改动。
+  diff FILE --port P [--station S]  或  diff FILE1 FILE2
+      列出差异；有差异时退出码为 3。
+  scan --port P [--stations 1-247]
+      列出有应答的控制器及其通道数。
+  get NAME [--channel C] --port P [--station S]
+  set NAME VALUE [--channel C] --port P [--station S]
+      读取或写入一个参数；set 会读回。
+  log [--since DATE] [--station S] [--writes]
+      列出通信记录：发出的每个请求及其应答，保存在
+      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
+
+参数，用备份文件中的名称和单位：
+  %1；
+  每个通道（--channel 1-50）：%2；
+  %3（--channel 为槽位，0-50）。
+通信地址和波特率会改变与控制器通信的方式：restore
+只在给出 --include-address 时写入它们，并且最后写入。
+
+退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，
+3 diff 发现差异。</source>
+        <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
+
+Commands:
+  backup --port P [--station S] [-o FILE]
+      Read every setting into a backup file (standard output without -o).
+      Several stations (--station 1,4,7-12) need -o FOLDER: one station-N.json each.
+  restore FILE --port P [--station S] [--dry-run] [--include-address]
+      Write the settings that differ from FILE, read each one back, print what changed.
+  diff FILE --port P [--station S]  or  diff FILE1 FILE2
+      Print the differences; exit 3 when there are some.
+  scan --port P [--stations 1-247]
+      List the controllers that answer, with their channel count.
+  get NAME [--channel C] --port P [--station S]
+  set NAME VALUE [--channel C] --port P [--station S]
+      Read or write one setting; set reads it back.
+  log [--since DATE] [--station S] [--writes]
+      Print the exchange log&apos;s lines: every request sent and its reply, kept in
+      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
+
+Settings, in the backup file&apos;s names and units:
+  %1;
+  per channel (--channel 1-50): %2;
+  %3 (--channel is the slot, 0-50).
+The address and the baud rate change how the controller is reached: restore
+writes them only with --include-address, and last.
+
+Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
+3 diff found differences.</translation>
+    </message>
+    <message>
+        <source>backup、restore、diff、scan、get、set 或 log。</source>
+        <translation>backup, restore, diff, scan, get, set or log.</translation>
+    </message>
+    <message>
+        <source>控制器所在的串口，写法同窗口的串口框：COM3、/dev/ttyUSB0、ttyUSB0、伪终端路径、tcp://主机:端口。</source>
+        <translation>The controller&apos;s port, as in the window&apos;s port box: COM3, /dev/ttyUSB0, ttyUSB0, a pty path, tcp://HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>线路的波特率（默认 9600）。</source>
+        <translation>The line&apos;s baud rate (default 9600).</translation>
+    </message>
+    <message>
+        <source>控制器的站地址（默认 1）；backup 可用列表，如 1,4,7-12。</source>
+        <translation>The controller&apos;s station address (default 1); backup takes a list such as 1,4,7-12.</translation>
+    </message>
+    <message>
+        <source>backup：要写入的文件；多个站时为文件夹。</source>
+        <translation>backup: the file to write, or the folder for several stations.</translation>
+    </message>
+    <message>
+        <source>restore：只列出差异，不写入。</source>
+        <translation>restore: print the differences and write nothing.</translation>
+    </message>
+    <message>
+        <source>restore：也写入通信地址和波特率（最后写入）。</source>
+        <translation>restore: write the address and baud rate too, last.</translation>
+    </message>
+    <message>
+        <source>scan、diff、get：输出 JSON。</source>
+        <translation>scan, diff, get: print JSON.</translation>
+    </message>
+    <message>
+        <source>标准错误上不显示进度行和提示；错误仍会显示。</source>
+        <translation>No progress line and no notes on standard error; errors are still said.</translation>
+    </message>
+    <message>
+        <source>每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。</source>
+        <translation>Wait this long for each reply instead of the line&apos;s wire time plus 100 ms (500 ms over TCP). A request without a reply is sent twice more.</translation>
+    </message>
+    <message>
+        <source>scan：要询问的站（默认 1-247）。</source>
+        <translation>scan: the stations to ask (default 1-247).</translation>
+    </message>
+    <message>
+        <source>get、set：通道（1-50），或 id_table 的槽位（0-50）。</source>
+        <translation>get, set: the channel (1-50), or the slot (0-50) of id_table.</translation>
+    </message>
+    <message>
+        <source>不在通信记录中记下本次的请求和应答。</source>
+        <translation>Keep no record of the exchanges in the exchange log.</translation>
+    </message>
+    <message>
+        <source>log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。</source>
+        <translation>log: only lines from this day or time on (2026-12-01, 2026-12-01T08:30).</translation>
+    </message>
+    <message>
+        <source>log：只列出写入（功能码 6 和 16）。</source>
+        <translation>log: only writes (functions 6 and 16).</translation>
+    </message>
+    <message>
+        <source>未给出命令：backup、restore、diff、scan、get、set 或 log</source>
+        <translation>no command given: backup, restore, diff, scan, get, set or log</translation>
+    </message>
+    <message>
+        <source>没有命令 %1：backup、restore、diff、scan、get、set 或 log</source>
+        <translation>no command %1: backup, restore, diff, scan, get, set or log</translation>
+    </message>
+    <message>
+        <source>%1 需要 %2 个参数，给出了 %3 个</source>
+        <translation>%1 takes %2 argument(s), not %3</translation>
+    </message>
+    <message>
+        <source>%1 不适用于两个文件的 diff</source>
+        <translation>%1 does not apply to diff of two files</translation>
+    </message>
+    <message>
+        <source>%1 不适用于 %2</source>
+        <translation>%1 does not apply to %2</translation>
+    </message>
+    <message>
+        <source>--since 须为日期（如 2026-12-01）或时间（如 2026-12-01T08:30）</source>
+        <translation>--since takes a day such as 2026-12-01, or a time such as 2026-12-01T08:30</translation>
+    </message>
+    <message>
+        <source>log --station 须为 0 到 255 之间的一个站</source>
+        <translation>log --station takes one station from 0 to 255</translation>
+    </message>
+    <message>
+        <source>%1 需要 --port</source>
+        <translation>%1 needs --port</translation>
+    </message>
+    <message>
+        <source>--baud 须为每秒位数，整数，如 9600</source>
+        <translation>--baud takes a whole number of bits per second, such as 9600</translation>
+    </message>
+    <message>
+        <source>--timeout 须为 1 到 60000 之间的整数毫秒数</source>
+        <translation>--timeout takes a whole number of milliseconds from 1 to 60000</translation>
+    </message>
+    <message>
+        <source>--station：%1</source>
+        <translation>--station: %1</translation>
+    </message>
+    <message>
+        <source>%1 只能用一个站，不能用列表</source>
+        <translation>%1 takes one station, not a list</translation>
+    </message>
+    <message>
+        <source>备份多个站需要 -o 文件夹</source>
+        <translation>a backup of several stations needs -o FOLDER</translation>
+    </message>
+    <message>
+        <source>--stations：%1</source>
+        <translation>--stations: %1</translation>
+    </message>
+    <message>
+        <source>没有参数 %1；参数有 %2、%3 和 %4</source>
+        <translation>no setting %1; the settings are %2, %3 and %4</translation>
+    </message>
+    <message>
+        <source>%1 是控制器的参数，不属于通道：不用 --channel</source>
+        <translation>%1 is a setting of the controller, not of a channel: no --channel</translation>
+    </message>
+    <message>
+        <source>%1 需要 --channel，取 %2 到 %3</source>
+        <translation>%1 needs --channel from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1 需要 --channel 给出槽位，取 %2 到 %3</source>
+        <translation>%1 needs --channel with the slot, from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1（用法见 qv27ctl --help）</source>
+        <translation>%1 (qv27ctl --help shows how it is used)</translation>
+    </message>
+</context>
+<context>
+    <name>qv27sim</name>
+    <message>
+        <source>--%1 须为 %2 到 %3 之间的整数</source>
+        <translation>--%1 takes a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%2 上的 TCP 端口 %1</source>
+        <translation>TCP port %1 on %2</translation>
+    </message>
+    <message>
+        <source>伪终端</source>
+        <translation>a pseudo-terminal</translation>
+    </message>
+    <message>
+        <source>在伪终端上模拟 QV-27 温度报警控制器（Modbus RTU 从站）。
+第一行给出要在工具中打开的串口，之后记下每个请求和应答，
+并写明应答的站。</source>
+        <translation>QV-27 temperature alarm controllers as Modbus RTU slaves on a pseudo-terminal.
+Prints the port to open in the tool on its first line, then logs every request
+and reply, naming the station that answered.</translation>
+    </message>
+    <message>
+        <source>除 0 以外要应答的站地址，每站一个有自己寄存器的控制器：列表，如 1,4,7-12（默认 1）。站 0 只由第一个控制器应答；在真实总线上每个控制器都会应答它，应答会相互冲突。</source>
+        <translation>Station addresses to answer besides 0, one controller with registers of its own for each: a list such as 1,4,7-12 (default 1). Station 0 is answered by the first controller only; on a real bus every controller would answer it and the replies would collide.</translation>
+    </message>
+    <message>
+        <source>在此串口设备上服务，不用伪终端。</source>
+        <translation>Serve on this serial device instead of a pseudo-terminal.</translation>
+    </message>
+    <message>
+        <source>在 TCP 上服务，不用伪终端，如同透明的串口转以太网网关：RTU 帧原样在数据流中传送，没有 MBAP 头。ADDR 默认为 127.0.0.1，IPv6 地址放在方括号内（[::1]:1502）；端口 0 表示任选一个空闲端口。一次只接受一个客户端：其间连入的另一个会被立即关闭。</source>
+        <translation>Serve on TCP instead of a pseudo-terminal, as a transparent serial-to-Ethernet gateway: RTU frames unchanged in the stream, no MBAP header. ADDR defaults to 127.0.0.1, IPv6 in brackets ([::1]:1502); port 0 picks a free port. One client at a time: another that connects meanwhile is closed at once.</translation>
+    </message>
+    <message>
+        <source>--device 的线路速率（默认 9600）。没有 --device 时，应答按此速率线路的节奏发出：在请求本应完整到达时才开始，每字节 10 位。不给出时不控制节奏。</source>
+        <translation>Line speed of --device (default 9600). Without --device, replies leave at the pace of a line at this speed: each starts once its request would have arrived whole, and takes 10 bits a byte. Not given: no pacing.</translation>
+    </message>
+    <message>
+        <source>应答推迟这么多毫秒。</source>
+        <translation>Reply this many ms late.</translation>
+    </message>
+    <message>
+        <source>每个应答分 n 段发送，相隔 10 ms。</source>
+        <translation>Send each reply in n pieces, 10 ms apart.</translation>
+    </message>
+    <message>
+        <source>破坏每个应答的 CRC。</source>
+        <translation>Spoil the CRC of every reply.</translation>
+    </message>
+    <message>
+        <source>从不应答。</source>
+        <translation>Never reply.</translation>
+    </message>
+    <message>
+        <source>每个控制器在前 k 个应答之后不再应答，如同在恢复中途停止应答的控制器。</source>
+        <translation>Each controller falls silent after its first k replies, as one that stops answering in the middle of a restore.</translation>
+    </message>
+    <message>
+        <source>以异常码 03（非法数据值）拒绝超过 n 个寄存器的读取（功能码 3）或块写入（16）；较小的块和单个寄存器照常工作。</source>
+        <translation>Refuse a read (function 3) or block write (16) of more than n registers with exception 03, illegal data value; smaller blocks and single registers still work.</translation>
+    </message>
+    <message>
+        <source>每个应答前先发送这些字节（十六进制，如 55AA）。</source>
+        <translation>Send these bytes (hex, e.g. 55AA) before every reply.</translation>
+    </message>
+    <message>
+        <source>在每个应答后附加 n 个 0x00 字节。</source>
+        <translation>Append n 0x00 bytes to every reply.</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1</source>
+        <translation>unexpected argument %1</translation>
+    </message>
+    <message>
+        <source>--station：%1</source>
+        <translation>--station: %1</translation>
+    </message>
+    <message>
+        <source>--tcp 和 --device 不能同时使用</source>
+        <translation>--tcp and --device exclude each other</translation>
+    </message>
+    <message>
+        <source>--tcp：%1</source>
+        <translation>--tcp: %1</translation>
+    </message>
+    <message>
+        <source>--stray 须为十六进制字节，如 55AA</source>
+        <translation>--stray takes hexadecimal bytes, e.g. 55AA</translation>
+    </message>
+    <message>
+        <source>无法打开 %1：%2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1，停止</source>
+        <translation>%1, stopping</translation>
+    </message>
+    <message>
+        <source>在此连接 Modbus RTU over TCP 主站；Ctrl-C 停止</source>
+        <translation>connect a Modbus RTU over TCP master here; Ctrl-C stops</translation>
+    </message>
+    <message>
+        <source>在工具中打开此串口；Ctrl-C 停止</source>
+        <translation>open this port in the tool; Ctrl-C stops</translation>
+    </message>
+</context>
+</TS>
