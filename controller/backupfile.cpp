@@ -161,7 +161,7 @@ bool Reader::readHeader(const QJsonObject &root)
         return false;
     if (!version->isDouble() || version->toDouble() != backupFileVersion)
         return fail(BackupFileProblem::Version, Key::version,
-                    Text::tr("本程序不读版本 %1：只读版本 %2")
+                    Text::tr("version %1 不是本程序能读的版本：本程序读 version %2")
                         .arg(version->isDouble() ? settingValueText(*version) : Text::tr("（不是数）"))
                         .arg(backupFileVersion));
     if (!knownKeys(root, {Key::format, Key::version, Key::saved, Key::station, Key::device, Key::channels, Key::idTable},

@@ -86,10 +86,6 @@
         <translation>not a QV-27 backup: format is &quot;%1&quot;, not &quot;%2&quot;</translation>
     </message>
     <message>
-        <source>本程序不读版本 %1：只读版本 %2</source>
-        <translation>version %1 is not one this program reads: it reads version %2</translation>
-    </message>
-    <message>
         <source>（不是数）</source>
         <translation>(not a number)</translation>
     </message>
@@ -144,6 +140,10 @@
     <message>
         <source>无法写入 %1：%2</source>
         <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>version %1 不是本程序能读的版本：本程序读 version %2</source>
+        <translation>version %1 is not one this program reads: it reads version %2</translation>
     </message>
 </context>
 <context>

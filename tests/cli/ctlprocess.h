@@ -4,6 +4,7 @@
 // goes on, so that a simulator served in this process answers it.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,16 @@ struct CtlRun
     QString err;
 };
 
+// In English, the language its output is compared in, unless the arguments
+// choose another with --lang.
 inline CtlRun runCtl(const QStringList &arguments, int timeoutMs = 120000)
 {
     QProcess process;
     process.setProgram(QStringLiteral(QV27CTL_PROGRAM));
     process.setArguments(arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    process.setProcessEnvironment(environment);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start();
     CtlRun run;

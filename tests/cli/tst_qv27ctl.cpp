@@ -566,7 +566,8 @@ void TestQv27ctl::exchangesOnRecord()
     Controller controller;
     const QString port = controller.port();
 
-    CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port});
+    // The log writes what an exchange meant in the program's language.
+    CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port, "--lang", "zh"});
     QVERIFY2(run.exitCode == 0, said(run));
     run = runCtl({"get", "channels", "--port", port, "--no-log"});
     QVERIFY2(run.exitCode == 0, said(run));
@@ -623,7 +624,8 @@ void TestQv27ctl::unwritableLogToldOnce()
     LogHome logHome(blocker.fileName());
     Controller controller;
 
-    const CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", controller.port()});
+    const CtlRun run =
+        runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", controller.port(), "--lang", "zh"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(controller.sim.model().value(103), quint16(375));
     QCOMPARE(run.err.count(QStringLiteral("qv27ctl: ")), 1);

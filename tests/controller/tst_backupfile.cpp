@@ -131,13 +131,13 @@ void TestBackupFile::keepsNoValueOutsideItsRange()
     backup.values[503] = 200; // correction 20.0, past 12.7
     QString problem;
     QVERIFY(backupJson(backup, &problem).isEmpty());
-    QVERIFY2(problem.contains(QLatin1String("channel 3 correction")), qPrintable(problem));
+    QVERIFY2(problem.contains(QStringLiteral("通道 3 correction")), qPrintable(problem));
 
     backup = station5();
     backup.values.remove(1407);
     QVERIFY(!backup.isComplete());
     QVERIFY(backupJson(backup, &problem).isEmpty());
-    QVERIFY2(problem.contains(QLatin1String("id_table slot 50")), qPrintable(problem));
+    QVERIFY2(problem.contains(QStringLiteral("id_table 槽位 50")), qPrintable(problem));
 }
 
 void TestBackupFile::refusesHostileFiles_data()
@@ -149,14 +149,14 @@ void TestBackupFile::refusesHostileFiles_data()
 
     using K = BackupFileProblem;
     const auto row = [](const char *tag, const QByteArray &file, K::Kind kind, const char *key, const char *where) {
-        QTest::newRow(tag) << file << kind << QString::fromLatin1(key) << QString::fromLatin1(where);
+        QTest::newRow(tag) << file << kind << QString::fromLatin1(key) << QString::fromUtf8(where);
     };
     const QByteArray good = goldenBytes();
 
-    row("empty file", "", K::NotJson, "", "not JSON");
-    row("cut off half way", good.left(good.size() / 2), K::NotJson, "", "not JSON");
-    row("a comma too many", QByteArray(good).replace("\"format\"", ",\"format\""), K::NotJson, "", "not JSON");
-    row("a list, not an object", "[1, 2, 3]", K::NotABackup, "", "not a QV-27 backup");
+    row("empty file", "", K::NotJson, "", "不是 JSON");
+    row("cut off half way", good.left(good.size() / 2), K::NotJson, "", "不是 JSON");
+    row("a comma too many", QByteArray(good).replace("\"format\"", ",\"format\""), K::NotJson, "", "不是 JSON");
+    row("a list, not an object", "[1, 2, 3]", K::NotABackup, "", "不是 QV-27 参数备份");
     row("format missing", edited(drop("format")), K::MissingKey, "format", "format");
     row("format of another program", edited(set("format", QStringLiteral("qv28-backup"))), K::NotABackup, "format",
         "qv28-backup");
@@ -192,29 +192,29 @@ void TestBackupFile::refusesHostileFiles_data()
             channels[4] = 5;
             root[QStringLiteral("channels")] = channels;
         }),
-        K::WrongType, "channels", "channels entry 5");
+        K::WrongType, "channels", "channels 第 5 项");
     row("channel 7 twice", edited(entry("channels", 7, set("channel", 7))), K::Numbering, "channel", "channel 7");
-    row("channel 0", edited(entry("channels", 0, set("channel", 0))), K::Numbering, "channel", "channels entry 1");
-    row("channel 51", edited(entry("channels", 49, set("channel", 51))), K::Numbering, "channel", "channels entry 50");
-    row("channel 2.5", edited(entry("channels", 1, set("channel", 2.5))), K::Numbering, "channel", "channels entry 2");
+    row("channel 0", edited(entry("channels", 0, set("channel", 0))), K::Numbering, "channel", "channels 第 1 项");
+    row("channel 51", edited(entry("channels", 49, set("channel", 51))), K::Numbering, "channel", "channels 第 50 项");
+    row("channel 2.5", edited(entry("channels", 1, set("channel", 2.5))), K::Numbering, "channel", "channels 第 2 项");
     row("channel number missing", edited(entry("channels", 1, drop("channel"))), K::MissingKey, "channel",
-        "channels entry 2");
+        "channels 第 2 项");
     row("channel 3 upper_limit 30.35, finer than tenths", edited(entry("channels", 2, set("upper_limit", 30.35))),
-        K::OutOfRange, "upper_limit", "channel 3 upper_limit");
+        K::OutOfRange, "upper_limit", "通道 3 upper_limit");
     row("channel 3 lower_limit -3276.9", edited(entry("channels", 2, set("lower_limit", -3276.9))), K::OutOfRange,
-        "lower_limit", "channel 3 lower_limit");
+        "lower_limit", "通道 3 lower_limit");
     row("channel 3 correction 12.8", edited(entry("channels", 2, set("correction", 12.8))), K::OutOfRange,
-        "correction", "channel 3 correction");
+        "correction", "通道 3 correction");
     row("channel 3 upper_delay 0", edited(entry("channels", 2, set("upper_delay", 0))), K::OutOfRange, "upper_delay",
-        "channel 3 upper_delay");
+        "通道 3 upper_delay");
     row("channel 3 upper_delay \"10\"", edited(entry("channels", 2, set("upper_delay", QStringLiteral("10")))),
-        K::WrongType, "upper_delay", "channel 3 upper_delay");
+        K::WrongType, "upper_delay", "通道 3 upper_delay");
     row("channel 3 lower_delay null", edited(entry("channels", 2, set("lower_delay", QJsonValue()))), K::WrongType,
-        "lower_delay", "channel 3 lower_delay");
+        "lower_delay", "通道 3 lower_delay");
     row("channel 3 lower_delay missing", edited(entry("channels", 2, drop("lower_delay"))), K::MissingKey,
-        "lower_delay", "channel 3");
+        "lower_delay", "通道 3");
     row("channel 3 with an alarm key", edited(entry("channels", 2, set("alarm", true))), K::UnknownKey, "alarm",
-        "channel 3");
+        "通道 3");
     row("id_table missing", edited(drop("id_table")), K::MissingKey, "id_table", "id_table");
     row("52 slots", edited([](QJsonObject &root) {
             QJsonArray idSlots = root[QStringLiteral("id_table")].toArray();
@@ -222,15 +222,15 @@ void TestBackupFile::refusesHostileFiles_data()
             root[QStringLiteral("id_table")] = idSlots;
         }),
         K::Count, "id_table", "52");
-    row("slot 51", edited(entry("id_table", 50, set("slot", 51))), K::Numbering, "slot", "id_table entry 51");
+    row("slot 51", edited(entry("id_table", 50, set("slot", 51))), K::Numbering, "slot", "id_table 第 51 项");
     row("slot 3 id of 7 bytes", edited(entry("id_table", 3, set("id", QStringLiteral("28 FF 4C 60 91 16 03")))),
-        K::OutOfRange, "id", "id_table slot 3 id");
+        K::OutOfRange, "id", "id_table 槽位 3 id");
     row("slot 3 id without spaces", edited(entry("id_table", 3, set("id", QStringLiteral("28FF4C609116039A")))),
-        K::OutOfRange, "id", "id_table slot 3 id");
-    row("slot 3 id a number", edited(entry("id_table", 3, set("id", 40))), K::WrongType, "id", "id_table slot 3 id");
+        K::OutOfRange, "id", "id_table 槽位 3 id");
+    row("slot 3 id a number", edited(entry("id_table", 3, set("id", 40))), K::WrongType, "id", "id_table 槽位 3 id");
     // The last value of the file is bad: nothing of the file may be taken.
     row("the very last id bad", edited(entry("id_table", 50, set("id", QStringLiteral("ZZ FF 4C 60 91 16 32 9A")))),
-        K::OutOfRange, "id", "id_table slot 50 id");
+        K::OutOfRange, "id", "id_table 槽位 50 id");
 }
 
 void TestBackupFile::refusesHostileFiles()

@@ -178,7 +178,9 @@ void TestLibmodbusMaster::requests()
 
 void TestLibmodbusMaster::logsEachExchangeAndStopsOnCtrlC()
 {
-    SimProcess sim({});
+    // The log's fields are the same in every language; the last line's
+    // words are compared in English.
+    SimProcess sim({QStringLiteral("--lang"), QStringLiteral("en")});
     QVERIFY2(!sim.path().isEmpty(), qPrintable(sim.output()));
     {
         Client client(sim.path());
