@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>请选择通道</source>
-        <translation>Choose channel</translation>
+        <translation>Channel</translation>
     </message>
     <message>
         <source>自动</source>
@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>将当前ID编号设置为探头</source>
-        <translation>Store the ID above as probe</translation>
+        <translation>Store ID as probe</translation>
     </message>
     <message>
         <source>分时</source>

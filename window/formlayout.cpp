@@ -247,6 +247,20 @@ QWidget *create(const Control &c, QWidget *parent)
     return nullptr;
 }
 
+// A label stands left of the box it names. A caption wider than the label
+// the design gives it ("Station" where "站地址" fits) makes the label grow
+// leftwards, into the empty room there, and keep its right edge by the box.
+void fitLabel(QLabel *label)
+{
+    const int wanted = label->fontMetrics().horizontalAdvance(label->text());
+    if (wanted <= label->width())
+        return;
+    QRect grown = label->geometry();
+    grown.setLeft(grown.right() + 1 - wanted);
+    label->setGeometry(grown);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 } // namespace
 
 void buildForm1(QWidget *form)
@@ -260,6 +274,8 @@ void buildForm1(QWidget *form)
         if (c.kind != Kind::Title)
             widget->setFont(songFont(c.points));
         widget->setGeometry(pixels(c));
+        if (c.kind == Kind::Label)
+            fitLabel(static_cast<QLabel *>(widget));
         // The send line separates bytes with TABs; stops every eight average
         // characters keep a request on one line, as in a Windows edit box.
         if (auto *monitor = qobject_cast<QPlainTextEdit *>(widget))

@@ -1,10 +1,13 @@
 #include "catalogue.h"
 #include "dropdownlist.h"
 #include "fonts.h"
+#include "language.h"
 #include "lamp.h"
 #include "mainwindow.h"
 #include "portlist.h"
 #include "portname.h"
+#include "settinggridmodel.h"
+#include "settingtext.h"
 #include "widgetfields.h"
 
 #include <QAbstractItemView>
@@ -49,6 +52,19 @@ QStringList itemsOf(const QComboBox *list)
         items << list->itemText(i);
     return items;
 }
+
+// The window of a row is built in the row's language; Chinese again after it.
+struct InLanguage
+{
+    explicit InLanguage(const QString &code)
+    {
+        if (!useLanguage(code == QLatin1String("en") ? Language::English : Language::Chinese))
+            qFatal("the English translation is not built in");
+    }
+    ~InLanguage() { useLanguage(Language::Chinese); }
+};
+
+const QStringList languages{QStringLiteral("zh"), QStringLiteral("en")};
 
 // A fresh window, shown, with its messages collected.
 struct Window
@@ -376,21 +392,29 @@ void TestForm1::fonts()
 
 void TestForm1::captionsFit_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("control");
     Form1 form;
     const auto widgets = form.findChildren<QWidget *>();
-    for (const QWidget *widget : widgets) {
-        const bool captioned = qobject_cast<const QPushButton *>(widget) || qobject_cast<const QLabel *>(widget)
-                               || qobject_cast<const QGroupBox *>(widget) || qobject_cast<const QComboBox *>(widget)
-                               || qobject_cast<const QLineEdit *>(widget);
-        if (captioned && !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
-            QTest::newRow(qPrintable(widget->objectName())) << widget->objectName();
+    for (const QString &language : languages) {
+        for (const QWidget *widget : widgets) {
+            const bool captioned = qobject_cast<const QPushButton *>(widget) || qobject_cast<const QLabel *>(widget)
+                                   || qobject_cast<const QGroupBox *>(widget)
+                                   || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget);
+            if (captioned && !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+                QTest::addRow("%s %s", qPrintable(language), qPrintable(widget->objectName()))
+                    << language << widget->objectName();
+        }
     }
 }
 
 void TestForm1::captionsFit()
 {
+    // In English too: a caption that does not fit gets shorter words, never
+    // a smaller font.
+    QFETCH(QString, language);
     QFETCH(QString, control);
+    const InLanguage inLanguage(language);
     Window w;
     // Show every tab once so that the controls on it are laid out.
     auto *tabs = w.get<QTabWidget>("SSTab1");
@@ -474,22 +498,27 @@ void TestForm1::fourthTabFits()
 
 void TestForm1::headersFit_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("view");
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("section");
-    Window w;
-    for (const char *name : {"deviceView", "channelView"}) {
-        const auto *view = w.get<QTableView>(QString::fromLatin1(name));
-        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
-            const int count = orientation == Qt::Horizontal ? view->model()->columnCount() : view->model()->rowCount();
-            for (int section = 0; section < count; ++section) {
-                const QString caption = view->model()->headerData(section, orientation).toString();
-                // Of the channel numbers, the widest is enough.
-                if (caption.isEmpty() || (orientation == Qt::Vertical && view->model()->columnCount() > 1
-                                          && section + 1 < count))
-                    continue;
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(name), caption)))
-                    << QString::fromLatin1(name) << int(orientation) << section;
+    for (const QString &language : languages) {
+        const InLanguage inLanguage(language);
+        Window w;
+        for (const char *name : {"deviceView", "channelView"}) {
+            const auto *view = w.get<QTableView>(QString::fromLatin1(name));
+            for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+                const int count =
+                    orientation == Qt::Horizontal ? view->model()->columnCount() : view->model()->rowCount();
+                for (int section = 0; section < count; ++section) {
+                    const QString caption = view->model()->headerData(section, orientation).toString();
+                    // Of the channel numbers, the widest is enough.
+                    if (caption.isEmpty() || (orientation == Qt::Vertical && view->model()->columnCount() > 1
+                                              && section + 1 < count))
+                        continue;
+                    QTest::addRow("%s %s %s", qPrintable(language), name, qPrintable(caption))
+                        << language << QString::fromLatin1(name) << int(orientation) << section;
+                }
             }
         }
     }
@@ -499,9 +528,11 @@ void TestForm1::headersFit()
 {
     // Every caption of the two tables fits its header section, and so does
     // the widest value of its column in bold, as an edited cell shows it.
+    QFETCH(QString, language);
     QFETCH(QString, view);
     QFETCH(int, orientation);
     QFETCH(int, section);
+    const InLanguage inLanguage(language);
     Window w;
     auto *tabs = w.get<QTabWidget>("SSTab1");
     tabs->setCurrentIndex(3);
@@ -517,12 +548,23 @@ void TestForm1::headersFit()
     QVERIFY2(metrics.horizontalAdvance(caption) + 2 * margin <= across,
              qPrintable(QStringLiteral("\"%1\" needs %2 + margins, room %3").arg(caption).arg(metrics.horizontalAdvance(caption)).arg(across)));
     QVERIFY2(metrics.height() <= down, qPrintable(QStringLiteral("line %1 > %2").arg(metrics.height()).arg(down)));
-    if (orientation == Qt::Vertical)
-        return;
-    // The channel table's columns all fit the view: no sideways scrolling.
-    QVERIFY(header->length() <= table->viewport()->width());
     QFont bold = table->font();
     bold.setBold(true);
+    if (orientation == Qt::Vertical) {
+        // Beside its caption, a row of the form shows the widest of its
+        // values in bold: a baud rate, or the longest of its words.
+        if (view != QLatin1String("deviceView"))
+            return;
+        const auto *model = static_cast<const SettingGridModel *>(table->model());
+        QStringList values = settingChoices(*model->settingAt(model->index(section, 0)).setting);
+        values << QStringLiteral("115200");
+        for (const QString &value : std::as_const(values))
+            QVERIFY2(QFontMetrics(bold).horizontalAdvance(value) + 2 * margin <= table->columnWidth(0),
+                     qPrintable(QStringLiteral("\"%1\" beside \"%2\"").arg(value, caption)));
+        return;
+    }
+    // The channel table's columns all fit the view: no sideways scrolling.
+    QVERIFY(header->length() <= table->viewport()->width());
     const QString widest = view == QLatin1String("deviceView") ? QStringLiteral("115200") : QStringLiteral("-3276.8");
     QVERIFY(QFontMetrics(bold).horizontalAdvance(widest) + 2 * margin <= header->sectionSize(section));
 }
