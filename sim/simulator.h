@@ -72,7 +72,8 @@ public:
     void setFaults(const Faults &faults);
 
 signals:
-    // One line per request, reply, dropped noise or TCP client, with a timestamp.
+    // One line per request, reply, dropped noise or TCP client, with a
+    // timestamp. The same in every language: scripts and tests read it.
     void logLine(const QString &line);
     // A request has been dealt with: `sent` is every byte put on the line for
     // it, faults included, once the last of them is out (empty for none).
