@@ -3,6 +3,7 @@
 
 #include "optiontext.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV27_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -67,6 +69,7 @@ int main(int argc, char *argv[])
         "Prints the port to open in the tool on its first line, then logs every request\n"
         "and reply, naming the station that answered."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("station"),
          QStringLiteral("Station addresses to answer besides 0, one controller with registers of its own "

@@ -1,6 +1,7 @@
 #include "exchangelog.h"
 #include "mainwindow.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -8,7 +9,22 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// --help and --version only print, so they need no display (a terminal over SSH).
+bool onlyPrints(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"-h", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,11 +33,17 @@ int main(int argc, char *argv[])
     // request. The tool uses nothing that needs glib.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    if (onlyPrints(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "minimal");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(applicationTitle());
+    // --version names the command; the window's title is the application's
+    // name once the command line is read.
+    QApplication::setApplicationName(QStringLiteral("qv27"));
+    QApplication::setApplicationVersion(QStringLiteral(QV27_VERSION));
 
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption simulatorOption(
         QStringLiteral("simulator"),
         QStringLiteral("Serve a simulated controller on a pseudo-terminal and preset the port list to it."));
@@ -38,6 +60,7 @@ int main(int argc, char *argv[])
     parser.addOption(tabOption);
     parser.addOption(quitAfterShowOption);
     parser.process(app);
+    QApplication::setApplicationName(applicationTitle());
 
     // The simulated controller answers on a pseudo-terminal, on this same
     // event loop; it outlives the window, which may hold the line open.
