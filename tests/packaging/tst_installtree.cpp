@@ -18,6 +18,18 @@
 
 namespace {
 
+// Below the prefix, in order.
+const QStringList installedFiles{
+    QStringLiteral("bin/qv27"),
+    QStringLiteral("bin/qv27-sim"),
+    QStringLiteral("bin/qv27ctl"),
+    QStringLiteral("share/applications/qv27.desktop"),
+    QStringLiteral("share/icons/hicolor/scalable/apps/qv27.svg"),
+    QStringLiteral("share/man/man1/qv27-sim.1.gz"),
+    QStringLiteral("share/man/man1/qv27.1.gz"),
+    QStringLiteral("share/man/man1/qv27ctl.1.gz"),
+};
+
 struct Run
 {
     bool finished = false;
@@ -106,6 +118,7 @@ private slots:
     void iconIsSvg();
     void manPages_data();
     void manPages();
+    void debianPackage();
 
 private:
     QString installed(const QString &path) const { return m_prefix.filePath(path); }
@@ -135,17 +148,7 @@ void TestInstallTree::installsThePrograms()
     while (it.hasNext())
         files.append(m_prefix.relativeFilePath(it.next()));
     files.sort();
-    const QStringList expected{
-        QStringLiteral("bin/qv27"),
-        QStringLiteral("bin/qv27-sim"),
-        QStringLiteral("bin/qv27ctl"),
-        QStringLiteral("share/applications/qv27.desktop"),
-        QStringLiteral("share/icons/hicolor/scalable/apps/qv27.svg"),
-        QStringLiteral("share/man/man1/qv27-sim.1.gz"),
-        QStringLiteral("share/man/man1/qv27.1.gz"),
-        QStringLiteral("share/man/man1/qv27ctl.1.gz"),
-    };
-    QCOMPARE(files, expected);
+    QCOMPARE(files, installedFiles);
     for (const QString &program : {QStringLiteral("qv27"), QStringLiteral("qv27ctl"), QStringLiteral("qv27-sim")})
         QVERIFY2(QFileInfo(installed(QStringLiteral("bin/") + program)).isExecutable(), qPrintable(program));
 }
@@ -252,6 +255,39 @@ void TestInstallTree::manPages()
     const QStringList listed = helpOptions(help.out);
     QVERIFY2(listed.contains(QStringLiteral("--version")), qPrintable(help.out));
     QCOMPARE(manOptions(text.out), listed);
+}
+
+void TestInstallTree::debianPackage()
+{
+    const QString out = m_scratch.filePath(QStringLiteral("deb"));
+    const Run cpack = run(QStringLiteral(QV27_CPACK_COMMAND),
+                          {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out,
+                           QStringLiteral("--config"), QStringLiteral(QV27_BUILD_DIR "/CPackConfig.cmake")});
+    QVERIFY2(cpack.finished && cpack.exitCode == 0, said(cpack));
+    const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+    QVERIFY2(arch.finished && arch.exitCode == 0, said(arch));
+    const QString deb = QStringLiteral("%1/qv27_%2_%3.deb").arg(out, QStringLiteral(QV27_VERSION), arch.out.trimmed());
+    QVERIFY2(QFileInfo::exists(deb), qPrintable(cpack.out));
+
+    const Run fields = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version"),
+                                                        QStringLiteral("Section"), QStringLiteral("Depends")});
+    QVERIFY2(fields.finished && fields.exitCode == 0, said(fields));
+    QVERIFY2(fields.out.startsWith(QStringLiteral("Version: %1\nSection: electronics\nDepends: ")
+                                       .arg(QStringLiteral(QV27_VERSION))),
+             qPrintable(fields.out));
+    // Found by dpkg-shlibdeps from what the programs link.
+    for (const char *library : {"libqt6widgets6", "libqt6serialport6", "libqt6network6"})
+        QVERIFY2(fields.out.contains(QLatin1String(library)), qPrintable(fields.out));
+
+    // The same files as the install tree, under /usr.
+    const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
+    QVERIFY2(contents.finished && contents.exitCode == 0, said(contents));
+    QStringList files;
+    for (const QString &line : contents.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QLatin1Char('-')))
+            files.append(line.section(QStringLiteral(" ./usr/"), 1));
+    files.sort();
+    QCOMPARE(files, installedFiles);
 }
 
 QTEST_GUILESS_MAIN(TestInstallTree)
