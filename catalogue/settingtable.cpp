@@ -2,6 +2,8 @@
 
 #include "registers.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -17,29 +19,37 @@ constexpr SettingWord displays[] = {{"on", 1}, {"off", 0}};
 
 // The manual's numbers: limits and corrections in tenths of a degree,
 // signed; delays 1 to 255 s; the ID table one byte per register.
+// The name is what the window's captions call the setting.
+#define NAME(text) QT_TRANSLATE_NOOP("Setting", text)
 constexpr Setting table[] = {
-    // key            scope    register             kind      unit     scale signed  min     max    words
-    {"address",       Device,  R::address,          Number,   "",      1,  false,      0,    255, {}},
-    {"update_time",   Device,  R::updateTime,       Number,   "0.1 s", 1,  false,      0,    255, {}},
-    {"baud",          Device,  R::baud,             BaudRate, "bit/s", 1,  false,      0,     10, {}},
-    {"channels",      Device,  R::channels,         Number,   "",      1,  false,      1,     50, {}},
-    {"relay_mode",    Device,  R::relayMode,        Words,    "",      1,  false,      0,      1, relayModes},
-    {"resolution",    Device,  R::resolution,       Choice,   "°C",    1,  false,      0,      1, resolutions},
-    {"conversion",    Device,  R::conversion,       Words,    "",      1,  false,      0,      1, conversions},
-    {"display",       Device,  R::display,          Words,    "",      1,  false,      0,      1, displays},
-    {"upper_limit",   Channel, R::upperLimitBase,   Number,   "°C",    10, true,  -32768,  32767, {}},
-    {"lower_limit",   Channel, R::lowerLimitBase,   Number,   "°C",    10, true,  -32768,  32767, {}},
-    {"upper_delay",   Channel, R::upperDelayBase,   Number,   "s",     1,  false,      1,    255, {}},
-    {"lower_delay",   Channel, R::lowerDelayBase,   Number,   "s",     1,  false,      1,    255, {}},
-    {"correction",    Channel, R::correctionBase,   Number,   "°C",    10, true,    -128,    127, {}},
-    {"id_table",      IdSlot,  R::idTable,          IdBytes,  "",      1,  false,      0,    255, {}},
+    // key           name                      scope    register            kind      unit     scale signed  min     max    words
+    {"address",     NAME("通信地址"),          Device,  R::address,         Number,   "",      1,  false,      0,    255, {}},
+    {"update_time", NAME("数据显示更新时间"),  Device,  R::updateTime,      Number,   "0.1 s", 1,  false,      0,    255, {}},
+    {"baud",        NAME("波特率"),            Device,  R::baud,            BaudRate, "bit/s", 1,  false,      0,     10, {}},
+    {"channels",    NAME("通道数"),            Device,  R::channels,        Number,   "",      1,  false,      1,     50, {}},
+    {"relay_mode",  NAME("继电器动作模式"),    Device,  R::relayMode,       Words,    "",      1,  false,      0,      1, relayModes},
+    {"resolution",  NAME("分辨率"),            Device,  R::resolution,      Choice,   "°C",    1,  false,      0,      1, resolutions},
+    {"conversion",  NAME("转换模式"),          Device,  R::conversion,      Words,    "",      1,  false,      0,      1, conversions},
+    {"display",     NAME("显示开关"),          Device,  R::display,         Words,    "",      1,  false,      0,      1, displays},
+    {"upper_limit", NAME("上限值"),            Channel, R::upperLimitBase,  Number,   "°C",    10, true,  -32768,  32767, {}},
+    {"lower_limit", NAME("下限值"),            Channel, R::lowerLimitBase,  Number,   "°C",    10, true,  -32768,  32767, {}},
+    {"upper_delay", NAME("上限延迟时间"),      Channel, R::upperDelayBase,  Number,   "s",     1,  false,      1,    255, {}},
+    {"lower_delay", NAME("下限延迟时间"),      Channel, R::lowerDelayBase,  Number,   "s",     1,  false,      1,    255, {}},
+    {"correction",  NAME("校正值"),            Channel, R::correctionBase,  Number,   "°C",    10, true,    -128,    127, {}},
+    {"id_table",    NAME("表内ID号"),          IdSlot,  R::idTable,         IdBytes,  "",      1,  false,      0,    255, {}},
 };
+#undef NAME
 
 } // namespace
 
 std::span<const Setting> settingTable()
 {
     return table;
+}
+
+QString settingName(const Setting &setting)
+{
+    return QCoreApplication::translate("Setting", setting.name);
 }
 
 const Setting *findSetting(const QString &key)

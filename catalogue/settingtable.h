@@ -34,6 +34,7 @@ struct SettingWord
 struct Setting
 {
     const char *key;    // the file's key, also the name qv27ctl get and set take
+    const char *name;   // what a person calls it (translated in the "Setting" context)
     SettingScope scope;
     quint16 reg;        // the register; for channel c base + c, for slot n reg + 8n
     SettingKind kind;
@@ -61,6 +62,8 @@ struct SettingAt
 };
 
 std::span<const Setting> settingTable();
+// The setting's name in the operator's language: "上限值".
+QString settingName(const Setting &setting);
 const Setting *findSetting(const QString &key);
 
 // The channels or slots a setting has: {0} for a device setting.

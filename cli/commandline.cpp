@@ -20,6 +20,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("backup"), Command::Backup}, {QStringLiteral("restore"), Command::Restore},
     {QStringLiteral("diff"), Command::Diff},     {QStringLiteral("scan"), Command::Scan},
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
+    {QStringLiteral("log"), Command::Log},
 };
 
 namespace Opt {
@@ -34,6 +35,9 @@ const QString quiet = QStringLiteral("quiet");
 const QString timeout = QStringLiteral("timeout");
 const QString stations = QStringLiteral("stations");
 const QString channel = QStringLiteral("channel");
+const QString noLog = QStringLiteral("no-log");
+const QString since = QStringLiteral("since");
+const QString writes = QStringLiteral("writes");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -62,6 +66,9 @@ QString description()
               "  get NAME [--channel C] --port P [--station S]\n"
               "  set NAME VALUE [--channel C] --port P [--station S]\n"
               "      Read or write one setting; set reads it back.\n"
+              "  log [--since DATE] [--station S] [--writes]\n"
+              "      Print the exchange log's lines: every request sent and its reply, kept in\n"
+              "      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.\n"
               "\n"
               "Settings, in the backup file's names and units:\n"
               "  %1;\n"
@@ -97,6 +104,12 @@ std::optional<int> wholeNumber(const QString &text, int min, int max)
 bool belongs(const QString &option, Command command, bool twoFiles)
 {
     using enum Command;
+    if (option == Opt::since || option == Opt::writes)
+        return command == Log;
+    if (option == Opt::noLog)
+        return command != Log;
+    if (command == Log)
+        return option == Opt::station;
     if (option == Opt::output)
         return command == Backup;
     if (option == Opt::dryRun || option == Opt::includeAddress)
@@ -122,7 +135,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(description());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("backup, restore, diff, scan, get or set."),
+    parser.addPositionalArgument(QStringLiteral("command"), tr("backup, restore, diff, scan, get, set or log."),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -144,6 +157,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         {Opt::stations, tr("scan: the stations to ask (default 1-247)."), QStringLiteral("list"),
          QStringLiteral("1-247")},
         {Opt::channel, tr("get, set: the channel (1-50), or the slot (0-50) of id_table."), QStringLiteral("n")},
+        {Opt::noLog, tr("Keep no record of the exchanges in the exchange log.")},
+        {Opt::since, tr("log: only lines from this day or time on (2026-12-01, 2026-12-01T08:30)."),
+         QStringLiteral("date")},
+        {Opt::writes, tr("log: only writes (functions 6 and 16).")},
     });
 
     if (!parser.parse(arguments))
@@ -157,10 +174,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usage(tr("no command given: backup, restore, diff, scan, get or set"));
+        return usage(tr("no command given: backup, restore, diff, scan, get, set or log"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usage(tr("no command %1: backup, restore, diff, scan, get or set").arg(parser.positionalArguments().first()));
+        return usage(tr("no command %1: backup, restore, diff, scan, get, set or log").arg(parser.positionalArguments().first()));
 
     CtlOptions options;
     options.command = found->second;
@@ -174,6 +191,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Scan: return 0;
         case Get: return 1;
         case Set: return 2;
+        case Log: return 0;
         }
         return 0;
     }();
@@ -188,6 +206,23 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                                   : tr("%1 does not apply to %2").arg(spelled, name));
     }
 
+    if (options.command == Log) {
+        if (parser.isSet(Opt::since)) {
+            options.logQuery.since = parseLogTime(parser.value(Opt::since));
+            if (!options.logQuery.since.isValid())
+                return usage(tr("--since takes a day such as 2026-12-01, or a time such as 2026-12-01T08:30"));
+        }
+        if (parser.isSet(Opt::station)) {
+            const std::optional<int> station = wholeNumber(parser.value(Opt::station), 0, 255);
+            if (!station)
+                return usage(tr("log --station takes one station from 0 to 255"));
+            options.logQuery.station = *station;
+        }
+        options.logQuery.writesOnly = parser.isSet(Opt::writes);
+        return {options, ExitOk, {}, {}};
+    }
+
+    options.noLog = parser.isSet(Opt::noLog);
     options.port = parser.value(Opt::port);
     if (!twoFiles && options.port.trimmed().isEmpty())
         return usage(tr("%1 needs --port").arg(name));
@@ -236,15 +271,18 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                          .arg(positional.first(), settingNames(SettingScope::Device),
                               settingNames(SettingScope::Channel), settingNames(SettingScope::IdSlot)));
     const Setting &setting = *options.setting;
+    const QString key = positional.first();
     if (setting.scope == SettingScope::Device) {
         if (parser.isSet(Opt::channel))
-            return usage(tr("%1 is a setting of the controller, not of a channel: no --channel").arg(positional.first()));
+            return usage(tr("%1 is a setting of the controller, not of a channel: no --channel").arg(key));
     } else {
-        const std::optional<int> index = wholeNumber(parser.value(Opt::channel), firstIndex(setting), lastIndex(setting));
+        const int first = firstIndex(setting);
+        const int last = lastIndex(setting);
+        const std::optional<int> index = wholeNumber(parser.value(Opt::channel), first, last);
         if (!index)
             return usage(setting.scope == SettingScope::Channel
-                             ? tr("%1 needs --channel from %2 to %3").arg(positional.first()).arg(firstIndex(setting)).arg(lastIndex(setting))
-                             : tr("%1 needs --channel with the slot, from %2 to %3").arg(positional.first()).arg(firstIndex(setting)).arg(lastIndex(setting)));
+                             ? tr("%1 needs --channel from %2 to %3").arg(key).arg(first).arg(last)
+                             : tr("%1 needs --channel with the slot, from %2 to %3").arg(key).arg(first).arg(last));
         options.index = *index;
     }
     if (options.command == Set) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchangelogquery.h"
 #include "settingtable.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ enum ExitCode : int {
     ExitDiffer = 3, // diff: there are differences
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Get, Set };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Get, Set, Log };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
@@ -38,6 +39,8 @@ struct CtlOptions
     int index = 0;              // --channel, or the slot of id_table
     QString value;              // set VALUE as typed
     QList<quint16> valueRegisters; // set VALUE encoded
+    bool noLog = false;         // keep no record of the exchanges
+    ExchangeLogQuery logQuery;  // log: which lines
 
     int station() const { return stations.first(); }
 };

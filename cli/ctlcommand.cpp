@@ -1,6 +1,8 @@
 #include "ctlcommand.h"
 
 #include "backup.h"
+#include "exchangelog.h"
+#include "exchangemeaning.h"
 #include "settingtable.h"
 
 #include <QCoreApplication>
@@ -11,15 +13,32 @@ CtlCommand::CtlCommand(const CtlOptions &options, Console &console, QObject *par
 {
 }
 
+CtlCommand::~CtlCommand() = default;
+
 bool CtlCommand::openLine()
 {
     if (m_session.open(m_options.port, m_options.baud)) {
         // No monitor box to show the lines in.
         m_session.transaction().setLogEnabled(false);
+        if (!m_options.noLog)
+            startExchangeLog();
         return true;
     }
     m_console.error(tr("cannot open port %1: %2").arg(m_options.port, m_session.error()));
     return false;
+}
+
+void CtlCommand::startExchangeLog()
+{
+    if (m_log)
+        return;
+    m_log = std::make_unique<ExchangeLog>(QStringLiteral("qv27ctl"));
+    m_log->removeOldFiles();
+    m_log->setPortText(m_options.port.trimmed());
+    m_log->setDescribe(describeExchange);
+    m_log->attach(m_session.transaction());
+    // Said once; the command goes on without a log.
+    connect(m_log.get(), &ExchangeLog::unavailable, this, [this](const QString &message) { m_console.error(message); });
 }
 
 LineTiming CtlCommand::timing(int retries, int marginMs) const
@@ -42,7 +61,9 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
     case LineStop::None:
         break;
     case LineStop::Silent:
-        return tr("%1 did not answer about %2 after %3 tries").arg(place(station), registerName(reg)).arg(timing().retries + 1);
+        return tr("%1 did not answer about %2 after %3 tries")
+            .arg(place(station), registerName(reg))
+            .arg(timing().retries + 1);
     case LineStop::Lost:
         return tr("port %1 was lost while %2 was asked about %3: %4")
             .arg(m_session.portText(), tr("station %1").arg(station), registerName(reg), m_session.error());

@@ -9,6 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class ExchangeLog;
+
 // One run of qv27ctl: started once on the event loop, ends with finished()
 // and the exit code. cancel() (Ctrl-C) ends it after the request in flight.
 class CtlCommand : public QObject
@@ -17,6 +21,7 @@ class CtlCommand : public QObject
 
 public:
     CtlCommand(const CtlOptions &options, Console &console, QObject *parent = nullptr);
+    ~CtlCommand() override;
 
     virtual void start() = 0;
     virtual void cancel() = 0;
@@ -36,6 +41,8 @@ protected:
     QString stopSentence(int station, LineStop stop, quint16 reg) const;
     // Ends the command from the event loop.
     void done(int exitCode);
+    // Puts every exchange of the line on record.
+    void startExchangeLog();
 
     static constexpr int lineMarginMs = 100;
     // A gateway adds its own latency, and there is no baud rate to follow.
@@ -44,6 +51,7 @@ protected:
     const CtlOptions m_options;
     Console &m_console;
     LineSession m_session;
+    std::unique_ptr<ExchangeLog> m_log;
 };
 
 // "channel 12 upper_limit (register 112)", or "register 4" for one that is

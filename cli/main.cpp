@@ -6,6 +6,7 @@
 #include "console.h"
 #include "diffcommand.h"
 #include "getcommand.h"
+#include "logcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
 #include "version.h"
@@ -30,6 +31,7 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Diff: return std::make_unique<DiffCommand>(options, console);
     case Command::Scan: return std::make_unique<ScanCommand>(options, console);
     case Command::Get: return std::make_unique<GetCommand>(options, console);
+    case Command::Log: return std::make_unique<LogCommand>(options, console);
     }
     return nullptr;
 }

@@ -42,16 +42,19 @@ QString receiveLine(const QByteArray &bytes)
     return hexLine(QStringLiteral("接收: "), bytes.constData(), bytes.size(), QLatin1Char(' '));
 }
 
+QString exceptionWords(quint8 code)
+{
+    switch (code) {
+    case 0x01: return QStringLiteral("非法功能");
+    case 0x02: return QStringLiteral("非法数据地址");
+    case 0x03: return QStringLiteral("非法数据值");
+    case 0x04: return QStringLiteral("设备故障");
+    default: return QStringLiteral("未知异常码");
+    }
+}
+
 QString exceptionLine(quint8 function, quint8 code)
 {
-    QString words;
-    switch (code) {
-    case 0x01: words = QStringLiteral("非法功能"); break;
-    case 0x02: words = QStringLiteral("非法数据地址"); break;
-    case 0x03: words = QStringLiteral("非法数据值"); break;
-    case 0x04: words = QStringLiteral("设备故障"); break;
-    default: words = QStringLiteral("未知异常码"); break;
-    }
     return QStringLiteral("异常应答: 功能码 %1, 异常码 %2 %3\r\n")
-        .arg(hexByteText(function & 0x7F), hexByteText(code), words);
+        .arg(hexByteText(function & 0x7F), hexByteText(code), exceptionWords(code));
 }

@@ -14,3 +14,5 @@ QString receiveLine(const QByteArray &bytes);
 // A Modbus exception reply sets the top bit of the function code and carries
 // one code byte; this names that code for the monitor.
 QString exceptionLine(quint8 function, quint8 code);
+// What an exception code means: 02 is an illegal data address.
+QString exceptionWords(quint8 code);

@@ -1,4 +1,5 @@
 #include "exchangelog.h"
+#include "exchangemeaning.h"
 #include "mainwindow.h"
 #include "simulator.h"
 #include "version.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     if (!parser.isSet(noLogOption)) {
         log = std::make_unique<ExchangeLog>(QStringLiteral("qv27"));
         log->removeOldFiles();
+        log->setDescribe(describeExchange);
         form.setExchangeLog(log.get());
     }
     if (parser.isSet(simulatorOption)) {

@@ -4,6 +4,7 @@
 #include "backupfile.h"
 #include "controllervalues.h"
 #include "ctlprocess.h"
+#include "frames.h"
 #include "requestlog.h"
 #include "simulator.h"
 
@@ -96,6 +97,8 @@ private slots:
     void badUsage_data();
     void badUsage();
     void portThatDoesNotOpen();
+    void exchangesOnRecord();
+    void unwritableLogToldOnce();
 };
 
 void TestQv27ctl::backupWritesTheFile_data()
@@ -523,6 +526,97 @@ void TestQv27ctl::portThatDoesNotOpen()
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: cannot open port /dev/qv27-no-such-port: ")), said(run));
     QCOMPARE(run.out, QString());
+}
+
+namespace {
+
+// The exchange log of child processes goes to a folder of the test's own.
+class LogHome
+{
+public:
+    explicit LogHome(const QString &path) : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", path.toUtf8()); }
+    ~LogHome() { qputenv("XDG_DATA_HOME", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void TestQv27ctl::exchangesOnRecord()
+{
+    QTemporaryDir home;
+    LogHome logHome(home.path());
+    Controller controller;
+    const QString port = controller.port();
+
+    CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port});
+    QVERIFY2(run.exitCode == 0, said(run));
+    run = runCtl({"get", "channels", "--port", port, "--no-log"});
+    QVERIFY2(run.exitCode == 0, said(run));
+
+    // The set read the channel, wrote it and read it back: three lines; the
+    // get with --no-log none.
+    run = runCtl({"log"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    const QStringList all = lines(run.out);
+    QCOMPARE(all.size(), 3);
+
+    run = runCtl({"log", "--writes"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(lines(run.out).size(), 1);
+    const QStringList fields = lines(run.out).first().split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), 7);
+    QVERIFY(QDateTime::fromString(fields[0], Qt::ISODateWithMs).isValid());
+    QCOMPARE(fields[1], QStringLiteral("qv27ctl"));
+    QCOMPARE(fields[2], port);
+    QCOMPARE(fields[3], hex(sealed("010600670177")));
+    QCOMPARE(fields[4], fields[3]);
+    QCOMPARE(fields[6], QStringLiteral("设置通道 3 上限值 = 37.5"));
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const struct
+    {
+        QStringList arguments;
+        int lines;
+    } filters[] = {
+        {{"log", "--station", "1"}, 3},
+        {{"log", "--station", "2"}, 0},
+        {{"log", "--station", "1", "--writes"}, 1},
+        {{"log", "--since", today}, 3},
+        {{"log", "--since", QDate::currentDate().addDays(1).toString(Qt::ISODate)}, 0},
+    };
+    for (const auto &filter : filters) {
+        run = runCtl(filter.arguments);
+        QVERIFY2(run.exitCode == 0, said(run));
+        QCOMPARE(lines(run.out).size(), filter.lines);
+    }
+    run = runCtl({"log", "--since", "last week"});
+    QCOMPARE(run.exitCode, 2);
+    run = runCtl({"log", "--port", port});
+    QCOMPARE(run.exitCode, 2);
+}
+
+void TestQv27ctl::unwritableLogToldOnce()
+{
+    // A file stands where the data folder should be: no log can be kept.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("home")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LogHome logHome(blocker.fileName());
+    Controller controller;
+
+    const CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", controller.port()});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(controller.sim.model().value(103), quint16(375));
+    QCOMPARE(run.err.count(QStringLiteral("qv27ctl: ")), 1);
+    QVERIFY2(run.err.contains(QStringLiteral("无法写入通信记录")), said(run));
 }
 
 QTEST_GUILESS_MAIN(TestQv27ctl)
