@@ -45,9 +45,7 @@ LineTiming CtlCommand::timing(int retries, int marginMs) const
 {
     if (m_options.timeoutMs > 0)
         return LineTiming::fixed(m_options.timeoutMs, retries);
-    if (m_session.isNetwork())
-        return LineTiming::fixed(networkWaitMs, retries);
-    return {marginMs, true, retries};
+    return LineTiming::forPort(m_session.isNetwork(), retries, marginMs);
 }
 
 QString CtlCommand::place(int station) const

@@ -34,7 +34,7 @@ protected:
     bool openLine();
     // The reply wait: the wire time at the baud rate plus a margin, the
     // longer fixed wait of a network gateway, or --timeout.
-    LineTiming timing(int retries = 2, int marginMs = lineMarginMs) const;
+    LineTiming timing(int retries = 2, int marginMs = LineTiming::lineMarginMs) const;
     // "station 5 on /dev/ttyUSB0"
     QString place(int station) const;
     // The sentence for a run that stopped at this register.
@@ -43,10 +43,6 @@ protected:
     void done(int exitCode);
     // Puts every exchange of the line on record.
     void startExchangeLog();
-
-    static constexpr int lineMarginMs = 100;
-    // A gateway adds its own latency, and there is no baud rate to follow.
-    static constexpr int networkWaitMs = 500;
 
     const CtlOptions m_options;
     Console &m_console;

@@ -16,8 +16,18 @@ struct LineTiming
     bool addWireTime = true;
     int retries = 2;          // tries after the first while no reply comes
 
+    static constexpr int lineMarginMs = 100;
+    // A gateway adds its own latency, and there is no baud rate to follow.
+    static constexpr int networkWaitMs = 500;
+
     // A fixed wait, no wire time.
     static LineTiming fixed(int waitMs, int retries = 2) { return {waitMs, false, retries}; }
+    // The wait for the port as it is open: the wire time at its baud rate
+    // plus the margin, or over a network connection the longer fixed wait.
+    static LineTiming forPort(bool network, int retries = 2, int marginMs = lineMarginMs)
+    {
+        return network ? fixed(networkWaitMs, retries) : LineTiming{marginMs, true, retries};
+    }
 
     Exchange exchange(const QByteArray &frame) const
     {

@@ -1,11 +1,16 @@
 #include "controllermodel.h"
 
 #include "crc.h"
+#include "registers.h"
+#include "settingtable.h"
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
+
+namespace R = Register;
 
 // One run of registers with the same factory value and the same range of
 // values a write may store. Signed runs compare the register as two's
@@ -21,37 +26,62 @@ struct RegisterRun
     bool writable = true;
 };
 
-constexpr quint16 probeIdFirst = 30;
-constexpr quint16 idTableLast = 1000 + 8 * 50 + 7;
-
-// The controller's manual, as a table. The ID table has 51 slots of 8
-// registers, one ID byte in the low byte of each; the probe ID registers are
-// filled by the controller from the bus and cannot be written.
-constexpr RegisterRun registerMap[] = {
-    {1, 1, 1, 0, 255},                        // communication address
-    {2, 2, 10, 0, 255},                       // display update time, 0.1 s
-    {3, 3, 5, 0, 10},                         // baud index, 5 = 9600
-    {6, 6, 6, 1, 50},                         // number of channels
-    {7, 7, 1, 0, 1},                          // relay mode, 1 = automatic
-    {8, 8, 1, 0, 1},                          // resolution, 1 = 0.0625
-    {10, 10, 10, 0, 65535},                   // probe EEPROM
-    {11, 11, 1, 0, 1},                        // conversion, 1 = simultaneous
-    {12, 12, 1, 0, 1},                        // display switch
-    {20, 20, 0, 0, 1},                        // relay test
-    {probeIdFirst, probeIdFirst + 7, 0, 0, 0, false, false},
-    {101, 150, 500, -32768, 32767, true},     // upper limits, tenths
-    {201, 250, -100, -32768, 32767, true},    // lower limits, tenths
-    {301, 350, 10, 1, 255},                   // upper-limit delays, s
-    {401, 450, 10, 1, 255},                   // lower-limit delays, s
-    {501, 550, 0, -128, 127, true},           // corrections, tenths
-    {1000, idTableLast, 0, 0, 255},           // probe ID table
+// What a factory-fresh unit holds, by the setting table's keys.
+struct FactoryValue
+{
+    const char *key;
+    qint32 value;
 };
+
+constexpr FactoryValue factoryValues[] = {
+    {"address", 1},       {"update_time", 10},  {"baud", 5},          {"channels", 6},
+    {"relay_mode", 1},    {"resolution", 1},    {"conversion", 1},    {"display", 1},
+    {"upper_limit", 500}, {"lower_limit", -100}, {"upper_delay", 10}, {"lower_delay", 10},
+    {"correction", 0},    {"id_table", 0},
+};
+
+constexpr quint16 idTableLast = R::idTable + R::idSlotRegisters * (lastIdSlot + 1) - 1;
+
+// The controller's registers: every setting of the catalogue's table with the
+// range the manual documents, and the live registers besides: the probe's
+// EEPROM, the relay test, and the probe ID read from the bus (the controller
+// fills it; it cannot be written).
+std::vector<RegisterRun> buildRegisterMap()
+{
+    std::vector<RegisterRun> runs;
+    for (const Setting &setting : settingTable()) {
+        qint32 factory = 0;
+        for (const FactoryValue &f : factoryValues)
+            if (qstrcmp(f.key, setting.key) == 0)
+                factory = f.value;
+        quint16 first = setting.reg;
+        quint16 last = setting.reg;
+        if (setting.scope == SettingScope::Channel) {
+            first = quint16(setting.reg + firstChannel);
+            last = quint16(setting.reg + lastChannel);
+        } else if (setting.scope == SettingScope::IdSlot) {
+            last = idTableLast;
+        }
+        runs.push_back({first, last, factory, setting.min, setting.max, setting.isSigned});
+    }
+    runs.push_back({R::eeprom, R::eeprom, 10, 0, 65535});
+    runs.push_back({R::relayTest, R::relayTest, 0, 0, 1});
+    runs.push_back({R::probeId, R::probeId + 7, 0, 0, 0, false, false});
+    return runs;
+}
+
+const std::vector<RegisterRun> &registerMap()
+{
+    static const std::vector<RegisterRun> map = buildRegisterMap();
+    return map;
+}
 
 const RegisterRun *runOf(quint16 reg)
 {
-    const auto it = std::find_if(std::begin(registerMap), std::end(registerMap),
+    const std::vector<RegisterRun> &map = registerMap();
+    const auto it = std::find_if(map.begin(), map.end(),
                                  [reg](const RegisterRun &run) { return reg >= run.first && reg <= run.last; });
-    return it == std::end(registerMap) ? nullptr : it;
+    return it == map.end() ? nullptr : &*it;
 }
 
 bool accepts(const RegisterRun &run, quint16 value)
@@ -96,11 +126,11 @@ QByteArray exception(quint8 function, ControllerModel::Exception code)
 
 ControllerModel::ControllerModel(quint8 station) : m_values(idTableLast + 1, 0)
 {
-    for (const RegisterRun &run : registerMap)
+    for (const RegisterRun &run : registerMap())
         for (quint32 reg = run.first; reg <= run.last; ++reg)
             m_values[reg] = quint16(run.factory);
     for (int i = 0; i < 8; ++i)
-        m_values[probeIdFirst + i] = factoryProbeId[i];
+        m_values[R::probeId + i] = factoryProbeId[i];
     m_values[1] = station;
 }
 

@@ -5,16 +5,20 @@
 #include "fonts.h"
 #include "lamp.h"
 #include "portlist.h"
+#include "settingview.h"
 #include "tabcontrol.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include <iterator>
 
 namespace {
 
-enum class Kind { Title, Label, Frame, Button, ValueBox, TextBox, List, PortList, Lamp, Tabs, Monitor };
+enum class Kind { Title, Label, Frame, Button, ValueBox, TextBox, List, PortList, Lamp, Tabs, Monitor, Grid, Progress };
 
 struct Control
 {
@@ -30,8 +34,10 @@ struct Control
 constexpr const char *tab0 = "SSTab1Tab0";
 constexpr const char *tab1 = "SSTab1Tab1";
 constexpr const char *tab2 = "SSTab1Tab2";
+constexpr const char *tab3 = "SSTab1Tab3";
 
-const char *const tabCaptions[] = {"基本", "上下限", "单总线专用项"};
+const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3};
+const char *const tabCaptions[] = {"基本", "上下限", "单总线专用项", "全部参数"};
 
 // In creation order: a parent comes before its children, and a control that
 // lies over a frame without belonging to it comes after that frame.
@@ -137,6 +143,19 @@ const Control controls[] = {
     {Kind::Frame, "Frame19", tab2, 5880, 3480, 3375, 735, "设置状态设置"},
     {Kind::Button, "Command37", "Frame19", 240, 270, 1335, 375, "进入设置"},
     {Kind::Button, "Command36", "Frame19", 1800, 270, 1335, 375, "退出设置"},
+
+    // 全部参数: the device settings as a form of rows on the left, the 50
+    // channels beside them, the run's buttons and progress above.
+    {Kind::Button, "readAllButton", tab3, 120, 450, 1080, 390, "全部读取"},
+    {Kind::Button, "writeChangesButton", tab3, 1260, 450, 1080, 390, "写入更改"},
+    {Kind::Button, "saveButton", tab3, 2400, 450, 900, 390, "保存…"},
+    {Kind::Button, "loadButton", tab3, 3360, 450, 900, 390, "载入…"},
+    {Kind::Button, "compareButton", tab3, 4320, 450, 1080, 390, "比较"},
+    {Kind::Progress, "runProgress", tab3, 5520, 480, 2505, 330, ""},
+    {Kind::Button, "cancelRunButton", tab3, 8145, 450, 1080, 390, "取消"},
+    {Kind::Grid, "deviceView", tab3, 120, 930, 2700, 2430, ""},
+    {Kind::Label, "runStatus", tab3, 120, 3450, 2700, 780, ""},
+    {Kind::Grid, "channelView", tab3, 2940, 930, 6285, 3300, ""},
 };
 
 QStringList numbers(int first, int last)
@@ -207,9 +226,8 @@ QWidget *create(const Control &c, QWidget *parent)
         return new Lamp(parent);
     case Kind::Tabs: {
         auto *tabs = new TabControl(parent);
-        const QString surfaces[] = {QString::fromUtf8(tab0), QString::fromUtf8(tab1), QString::fromUtf8(tab2)};
-        for (int i = 0; i < 3; ++i)
-            tabs->addPage(QString::fromUtf8(tabCaptions[i]), surfaces[i]);
+        for (size_t i = 0; i < std::size(tabCaptions); ++i)
+            tabs->addPage(QString::fromUtf8(tabCaptions[i]), QString::fromUtf8(tabSurfaces[i]));
         return tabs;
     }
     case Kind::Monitor: {
@@ -218,6 +236,10 @@ QWidget *create(const Control &c, QWidget *parent)
         monitor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         return monitor;
     }
+    case Kind::Grid:
+        return new SettingView(parent);
+    case Kind::Progress:
+        return new QProgressBar(parent);
     }
     return nullptr;
 }

@@ -2,10 +2,12 @@
 
 #include "catalogue.h"
 #include "channelcount.h"
+#include "dropdownlist.h"
 #include "exchangelog.h"
 #include "fonts.h"
 #include "formlayout.h"
 #include "networkaddress.h"
+#include "wholecontrollertab.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,18 +30,22 @@ Form1::Form1(QWidget *parent)
     buildForm1(this);
 
     m_portList = control<QComboBox>("ComboPort");
-    m_baudList = control<QComboBox>("ComBPS");
+    m_baudList = control<DropDownList>("ComBPS");
     m_openButton = control<QPushButton>("cmdOpenPort");
     m_closeButton = control<QPushButton>("cmdClosePort");
     m_channelCount = control<QLineEdit>("TCnx");
     m_monitor = control<QPlainTextEdit>("txtMonitor");
 
     m_catalogue = std::make_unique<Catalogue>(m_transaction, m_fields);
+    m_wholeController = std::make_unique<WholeControllerTab>(*this, m_transaction, m_port);
+    m_wholeController->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
 
     connect(m_openButton, &QPushButton::clicked, this, &Form1::openPort);
     connect(m_closeButton, &QPushButton::clicked, this, &Form1::closePort);
     connect(&m_connection, &PortConnection::controlsChanged, this, &Form1::showPortControls);
-    connect(&m_connection, &PortConnection::message, this, &Form1::showMessage);
+    connect(&m_connection, &PortConnection::message, this, &Form1::showPortMessage);
+    connect(m_wholeController.get(), &WholeControllerTab::message, this, &Form1::showMessage);
+    connect(m_wholeController.get(), &WholeControllerTab::runningChanged, this, &Form1::lockForRun);
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
     connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
     connect(m_portList, &QComboBox::editTextChanged, this, &Form1::explainBaudFor);
@@ -47,8 +53,10 @@ Form1::Form1(QWidget *parent)
     for (const QString &name : buttons) {
         auto *button = findChild<QPushButton *>(name);
         Q_ASSERT(button);
-        if (button)
+        if (button) {
             connect(button, &QPushButton::clicked, this, [this, name] { m_catalogue->press(name); });
+            m_requestButtons.append(button);
+        }
     }
 
     m_connection.RefreshPortControls();
@@ -63,6 +71,7 @@ Form1::~Form1() = default;
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    m_wholeController->abandon();
     m_transaction.abandon();
     QWidget::closeEvent(event);
 }
@@ -82,6 +91,16 @@ void Form1::setPortText(const QString &text)
 void Form1::setMessageSink(MessageSink sink)
 {
     m_messageSink = std::move(sink);
+}
+
+void Form1::setQuestionSink(QuestionSink sink)
+{
+    m_wholeController->setQuestionSink(std::move(sink));
+}
+
+void Form1::setFileChooser(FileChooser chooser)
+{
+    m_wholeController->setFileChooser(std::move(chooser));
 }
 
 void Form1::setExchangeLog(ExchangeLog *log)
@@ -104,9 +123,42 @@ void Form1::closePort()
 
 void Form1::showPortControls(const PortControls &controls)
 {
+    const bool running = m_wholeController && m_wholeController->running();
     m_portList->setEnabled(controls.portListEnabled);
-    m_openButton->setEnabled(controls.openEnabled);
-    m_closeButton->setEnabled(controls.closeEnabled);
+    m_openButton->setEnabled(controls.openEnabled && !running);
+    m_closeButton->setEnabled(controls.closeEnabled && !running);
+}
+
+void Form1::showPortMessage(const QString &text)
+{
+    if (m_wholeController->running())
+        m_wholeController->holdPortMessage(text);
+    else
+        showMessage(text);
+}
+
+void Form1::lockForRun(bool running)
+{
+    for (QPushButton *button : std::as_const(m_requestButtons))
+        button->setEnabled(!running);
+    showPortControls(m_connection.controls());
+}
+
+bool Form1::switchBaud(qint32 baud, QString *error)
+{
+    // The controller has taken the new rate: the port follows it, and the
+    // baud list shows what the port now uses.
+    const QString portText = m_portList->currentText();
+    const QString baudText = QString::number(baud);
+    m_connection.close();
+    if (const int item = int(m_baudList->findText(baudText)); item >= 0)
+        m_baudList->selectItem(item);
+    else
+        m_baudList->setEditText(baudText);
+    if (m_connection.open(portText, baudText))
+        return true;
+    *error = m_port.errorDescription();
+    return false;
 }
 
 void Form1::showMonitor(const QString &text)

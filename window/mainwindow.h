@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filechooser.h"
 #include "messagebox.h"
 #include "portconnection.h"
 #include "lineport.h"
@@ -11,15 +12,19 @@
 #include <memory>
 
 class Catalogue;
+class DropDownList;
 class ExchangeLog;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class WholeControllerTab;
 
 // The tool's one window. It holds no logic of its own beyond the channel-count
 // rule: its port group drives the port connection, every request button
-// presses its catalogue row, and the monitor box shows the transaction's log.
+// presses its catalogue row, the fourth tab runs the controller engine on the
+// same transaction (the buttons and the port group wait meanwhile), and the
+// monitor box shows the transaction's log.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -32,6 +37,10 @@ public:
     void setPortText(const QString &text);
     // Where message boxes go instead of the screen.
     void setMessageSink(MessageSink sink);
+    // Where yes-or-no questions go instead of the screen.
+    void setQuestionSink(QuestionSink sink);
+    // Where the fourth tab asks for its backup files instead of a file dialog.
+    void setFileChooser(FileChooser chooser);
     // Puts every exchange on record in this log (the window does not own it).
     void setExchangeLog(ExchangeLog *log);
 
@@ -43,6 +52,11 @@ private:
     void openPort();
     void closePort();
     void showPortControls(const PortControls &controls);
+    void showPortMessage(const QString &text);
+    // While the fourth tab runs, no other request and no port change
+    // interleaves with it.
+    void lockForRun(bool running);
+    bool switchBaud(qint32 baud, QString *error);
     void showMonitor(const QString &text);
     void keepChannelCountInRange(const QString &text);
     void explainBaudFor(const QString &portText);
@@ -56,12 +70,14 @@ private:
     PortConnection m_connection{m_port, m_transaction};
     WidgetFields m_fields;
     std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<WholeControllerTab> m_wholeController;
     ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;
-    QComboBox *m_baudList = nullptr;
+    DropDownList *m_baudList = nullptr;
     QPushButton *m_openButton = nullptr;
     QPushButton *m_closeButton = nullptr;
+    QList<QPushButton *> m_requestButtons;
     QLineEdit *m_channelCount = nullptr;
     QPlainTextEdit *m_monitor = nullptr;
 };

@@ -12,3 +12,9 @@ void showMessageBox(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
     box.exec();
 }
+
+bool askQuestion(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}

@@ -10,8 +10,16 @@ class QWidget;
 // tests collect them instead.
 using MessageSink = std::function<void(const QString &text)>;
 
+// Where yes-or-no questions go: true for yes. The program asks in a modal
+// box; tests answer.
+using QuestionSink = std::function<bool(const QString &text)>;
+
 // The application's title, on the window and on every message box.
 QString applicationTitle();
 
 // A modal box with the application's title, the text and one OK button.
 void showMessageBox(QWidget *parent, const QString &text);
+
+// A modal box with the application's title, the question and the buttons
+// Yes and No; No is the default.
+bool askQuestion(QWidget *parent, const QString &text);

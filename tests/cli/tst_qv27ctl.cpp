@@ -79,7 +79,7 @@ class TestQv27ctl : public QObject
 private slots:
     void backupWritesTheFile_data();
     void backupWritesTheFile();
-    void backupThroughAGateway();
+    void backupAndRestoreThroughAGateway();
     void severalStationsGoOnPastASilentOne();
     void smallReceiveBuffer();
     void restoreThenBackupIsTheFile();
@@ -143,7 +143,7 @@ void TestQv27ctl::backupWritesTheFile()
         QCOMPARE(run.err, QStringLiteral("station 5: saved %1\n").arg(path));
 }
 
-void TestQv27ctl::backupThroughAGateway()
+void TestQv27ctl::backupAndRestoreThroughAGateway()
 {
     // The same controller behind a TCP gateway: the port text is all that changes.
     Simulator gateway({.stations = {5}, .tcp = true});
@@ -156,6 +156,17 @@ void TestQv27ctl::backupThroughAGateway()
     bool timeOk = false;
     QCOMPARE(withGoldenTime(run.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
              QString::fromUtf8(readFile(golden)));
+
+    // And back into a factory controller behind another gateway, address
+    // and baud rate held back as always without --include-address.
+    Simulator fresh({.stations = {5}, .tcp = true});
+    QVERIFY2(fresh.isValid(), qPrintable(fresh.errorString()));
+    const CtlRun restore = runCtl({"restore", golden, "--port", fresh.slavePath(), "--station", "5"});
+    QVERIFY2(restore.exitCode == 0, said(restore));
+    RegisterValues expected = nonFactoryValues(5);
+    expected[3] = 5; // 9600 baud, held back
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(fresh.model().value(it.key()), it.value());
 }
 
 void TestQv27ctl::severalStationsGoOnPastASilentOne()

@@ -17,7 +17,9 @@
 #include <QSerialPortInfo>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -87,6 +89,10 @@ private slots:
     void fonts();
     void captionsFit_data();
     void captionsFit();
+    void fourthTabFits_data();
+    void fourthTabFits();
+    void headersFit_data();
+    void headersFit();
     void requestButtonsAreBound();
     void channelCount_data();
     void channelCount();
@@ -113,10 +119,11 @@ void TestForm1::window()
 
     QCOMPARE(w.get<QTabWidget>("SSTab1")->currentIndex(), 0);
     const QTabBar *tabs = w.get<QTabWidget>("SSTab1")->tabBar();
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("基本"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("上下限"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("单总线专用项"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("全部参数"));
 
     QCOMPARE(w.form.focusWidget(), w.get("ComboPort"));
 
@@ -184,6 +191,13 @@ void TestForm1::startState_data()
         {"Command34", "同时", true},
         {"Command37", "进入设置", true},
         {"Command36", "退出设置", true},
+        {"readAllButton", "全部读取", true},
+        {"writeChangesButton", "写入更改", true},
+        {"saveButton", "保存…", true},
+        {"loadButton", "载入…", true},
+        {"compareButton", "比较", true},
+        {"cancelRunButton", "取消", false},
+        {"runStatus", "", true},
     };
     for (const auto &row : rows)
         QTest::newRow(row.control) << QString::fromLatin1(row.control) << QString::fromUtf8(row.text) << row.enabled;
@@ -392,6 +406,9 @@ void TestForm1::captionsFit()
         QStyleOptionButton option;
         option.initFrom(button);
         room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // A button that opens a menu draws its arrow at the right.
+        if (button->menu())
+            room.setRight(room.right() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
         flags |= Qt::TextWordWrap;
     } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
         QStyleOptionGroupBox option;
@@ -424,6 +441,90 @@ void TestForm1::captionsFit()
     if (qobject_cast<QLineEdit *>(widget))
         QVERIFY2(metrics.height() <= room.height(),
                  qPrintable(QStringLiteral("line %1 > %2").arg(metrics.height()).arg(room.height())));
+}
+
+void TestForm1::fourthTabFits_data()
+{
+    QTest::addColumn<QString>("control");
+    Form1 form;
+    const auto controls = form.findChild<QWidget *>(QStringLiteral("SSTab1Tab3"))->findChildren<QWidget *>(
+        QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget *control : controls)
+        QTest::newRow(qPrintable(control->objectName())) << control->objectName();
+}
+
+void TestForm1::fourthTabFits()
+{
+    // Every control of "全部参数" lies inside the page, below the tab strip,
+    // clear of the others.
+    QFETCH(QString, control);
+    Window w;
+    auto *tabs = w.get<QTabWidget>("SSTab1");
+    tabs->setCurrentIndex(3);
+    const QWidget *widget = w.get(control);
+    const QRect page(tabs->currentWidget()->mapTo(tabs, QPoint(0, 0)), tabs->currentWidget()->size());
+    const QRect at(widget->mapTo(tabs, QPoint(0, 0)), widget->size());
+    QVERIFY2(page.contains(at), qPrintable(QStringLiteral("%1,%2 %3×%4 outside the page %5,%6 %7×%8")
+                                               .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                               .arg(page.x()).arg(page.y()).arg(page.width()).arg(page.height())));
+    const auto others = widget->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget *other : others)
+        QVERIFY2(other == widget || !other->geometry().intersects(widget->geometry()), qPrintable(other->objectName()));
+}
+
+void TestForm1::headersFit_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("section");
+    Window w;
+    for (const char *name : {"deviceView", "channelView"}) {
+        const auto *view = w.get<QTableView>(QString::fromLatin1(name));
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            const int count = orientation == Qt::Horizontal ? view->model()->columnCount() : view->model()->rowCount();
+            for (int section = 0; section < count; ++section) {
+                const QString caption = view->model()->headerData(section, orientation).toString();
+                // Of the channel numbers, the widest is enough.
+                if (caption.isEmpty() || (orientation == Qt::Vertical && view->model()->columnCount() > 1
+                                          && section + 1 < count))
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(name), caption)))
+                    << QString::fromLatin1(name) << int(orientation) << section;
+            }
+        }
+    }
+}
+
+void TestForm1::headersFit()
+{
+    // Every caption of the two tables fits its header section, and so does
+    // the widest value of its column in bold, as an edited cell shows it.
+    QFETCH(QString, view);
+    QFETCH(int, orientation);
+    QFETCH(int, section);
+    Window w;
+    auto *tabs = w.get<QTabWidget>("SSTab1");
+    tabs->setCurrentIndex(3);
+    auto *table = w.get<QTableView>(view);
+    const QHeaderView *header =
+        orientation == Qt::Horizontal ? table->horizontalHeader() : table->verticalHeader();
+    QVERIFY(!header->isHidden());
+    const QString caption = table->model()->headerData(section, Qt::Orientation(orientation)).toString();
+    const QFontMetrics metrics(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int across = orientation == Qt::Horizontal ? header->sectionSize(section) : header->width();
+    const int down = orientation == Qt::Horizontal ? header->height() : header->sectionSize(section);
+    QVERIFY2(metrics.horizontalAdvance(caption) + 2 * margin <= across,
+             qPrintable(QStringLiteral("\"%1\" needs %2 + margins, room %3").arg(caption).arg(metrics.horizontalAdvance(caption)).arg(across)));
+    QVERIFY2(metrics.height() <= down, qPrintable(QStringLiteral("line %1 > %2").arg(metrics.height()).arg(down)));
+    if (orientation == Qt::Vertical)
+        return;
+    // The channel table's columns all fit the view: no sideways scrolling.
+    QVERIFY(header->length() <= table->viewport()->width());
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QString widest = view == QLatin1String("deviceView") ? QStringLiteral("115200") : QStringLiteral("-3276.8");
+    QVERIFY(QFontMetrics(bold).horizontalAdvance(widest) + 2 * margin <= header->sectionSize(section));
 }
 
 void TestForm1::requestButtonsAreBound()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QWidget;
+
+enum class FileChoice : quint8 { SaveBackup, LoadBackup, CompareBackup };
+
+// Where the window asks for a backup file: the path chosen, or an empty text
+// when the operator cancels. The program asks with a file dialog; tests give
+// paths.
+using FileChooser = std::function<QString(FileChoice choice, const QString &suggested)>;
+
+// A file dialog for the backup files of qv27ctl, starting at `suggested`.
+QString chooseBackupFile(QWidget *parent, FileChoice choice, const QString &suggested);

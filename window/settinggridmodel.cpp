@@ -1,0 +1,246 @@
+#include "settinggridmodel.h"
+
+#include "registers.h"
+#include "settingsheet.h"
+#include "settingtext.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+#include <algorithm>
+
+namespace {
+
+const QColor editedTint(255, 236, 170);
+const QColor differingText(200, 0, 0);
+const QColor dimmedText(150, 150, 150);
+
+QList<const Setting *> settingsOf(SettingScope scope)
+{
+    QList<const Setting *> settings;
+    for (const Setting &setting : settingTable())
+        if (setting.scope == scope)
+            settings.append(&setting);
+    return settings;
+}
+
+} // namespace
+
+SettingGridModel *SettingGridModel::channels(SettingSheet &sheet, QObject *parent)
+{
+    const QList<const Setting *> columns = settingsOf(SettingScope::Channel);
+    QList<QList<SettingAt>> cells;
+    QStringList rows;
+    for (int channel = firstChannel; channel <= lastChannel; ++channel) {
+        QList<SettingAt> row;
+        for (const Setting *setting : columns)
+            row.append({setting, channel});
+        cells.append(row);
+        rows.append(QString::number(channel));
+    }
+    QStringList captions;
+    for (const Setting *setting : columns)
+        captions.append(settingCaption(*setting));
+    return new SettingGridModel(sheet, cells, rows, captions, parent);
+}
+
+SettingGridModel *SettingGridModel::device(SettingSheet &sheet, QObject *parent)
+{
+    QList<QList<SettingAt>> cells;
+    QStringList rows;
+    for (const Setting *setting : settingsOf(SettingScope::Device)) {
+        cells.append({SettingAt{setting, 0}});
+        rows.append(settingCaption(*setting));
+    }
+    return new SettingGridModel(sheet, cells, rows, {QString()}, parent);
+}
+
+SettingGridModel::SettingGridModel(SettingSheet &sheet, QList<QList<SettingAt>> cells, QStringList rowCaptions,
+                                   QStringList columnCaptions, QObject *parent)
+    : QAbstractTableModel(parent),
+      m_sheet(sheet),
+      m_cells(std::move(cells)),
+      m_rowCaptions(std::move(rowCaptions)),
+      m_columnCaptions(std::move(columnCaptions))
+{
+    connect(&m_sheet, &SettingSheet::changed, this, &SettingGridModel::refresh);
+}
+
+int SettingGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cells.size());
+}
+
+int SettingGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columnCaptions.size());
+}
+
+SettingAt SettingGridModel::settingAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_cells.size() || index.column() >= m_cells[index.row()].size())
+        return {};
+    return m_cells[index.row()][index.column()];
+}
+
+QList<SettingAt> SettingGridModel::settings() const
+{
+    QList<SettingAt> all;
+    for (const QList<SettingAt> &row : m_cells)
+        all += row;
+    return all;
+}
+
+bool SettingGridModel::dimmed(const SettingAt &at) const
+{
+    if (at.setting->scope != SettingScope::Channel || !m_sheet.shown().contains(Register::channels))
+        return false;
+    const int count = m_sheet.shown().value(Register::channels);
+    return count >= firstChannel && count <= lastChannel && at.index > count;
+}
+
+QVariant SettingGridModel::data(const QModelIndex &index, int role) const
+{
+    const SettingAt at = settingAt(index);
+    if (!at.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return settingValueWords(at, m_sheet.shown());
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::FontRole:
+        if (m_sheet.isEdited(at)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        return m_sheet.isEdited(at) ? QVariant(QBrush(editedTint)) : QVariant();
+    case Qt::ForegroundRole:
+        if (m_sheet.differs(at))
+            return QBrush(differingText);
+        return dimmed(at) ? QVariant(QBrush(dimmedText)) : QVariant();
+    case Qt::ToolTipRole: {
+        QStringList tips;
+        if (m_sheet.differs(at))
+            tips.append(m_sheet.comparedText(at));
+        if (m_sheet.isEdited(at)) {
+            const QString held = settingValueWords(at, m_sheet.controller());
+            tips.append(held.isEmpty() ? QStringLiteral("未写入控制器")
+                                       : QStringLiteral("未写入控制器（控制器：%1）").arg(held));
+        }
+        if (dimmed(at))
+            tips.append(QStringLiteral("超出通道数"));
+        return tips.isEmpty() ? QVariant() : QVariant(tips.join(QLatin1Char('\n')));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant SettingGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QStringList &captions = orientation == Qt::Horizontal ? m_columnCaptions : m_rowCaptions;
+    return captions.value(section);
+}
+
+Qt::ItemFlags SettingGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && !m_readOnly)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool SettingGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const SettingAt at = settingAt(index);
+    if (role != Qt::EditRole || !at.isValid() || m_readOnly)
+        return false;
+    const QString text = value.toString();
+    // An editor closed on the text it opened with changes nothing.
+    if (text == settingValueWords(at, m_sheet.shown()))
+        return true;
+    const CellReading reading = readSettingText(at, text);
+    if (!reading.ok()) {
+        emit refused(reading.problem);
+        return false;
+    }
+    m_sheet.edit({{at, reading.registers}});
+    return true;
+}
+
+void SettingGridModel::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+QString SettingGridModel::copyText(const QModelIndexList &cells) const
+{
+    if (cells.isEmpty())
+        return QString();
+    int top = rowCount(), left = columnCount(), bottom = -1, right = -1;
+    for (const QModelIndex &cell : cells) {
+        top = std::min(top, cell.row());
+        bottom = std::max(bottom, cell.row());
+        left = std::min(left, cell.column());
+        right = std::max(right, cell.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList line;
+        for (int column = left; column <= right; ++column)
+            line.append(data(index(row, column)).toString());
+        text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool SettingGridModel::paste(const QModelIndex &at, const QString &text)
+{
+    if (m_readOnly || !at.isValid())
+        return false;
+    QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    // Spreadsheets end the last row with a newline too.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    QList<QStringList> block;
+    qsizetype width = 0;
+    for (const QString &line : std::as_const(lines)) {
+        block.append(line.split(QLatin1Char('\t')));
+        width = std::max(width, block.last().size());
+    }
+    if (at.row() + block.size() > rowCount() || at.column() + width > columnCount()) {
+        emit refused(QStringLiteral("粘贴的 %1 行 %2 列超出表格（从%3起），未粘贴任何值")
+                         .arg(block.size())
+                         .arg(width)
+                         .arg(settingPlace(settingAt(at))));
+        return false;
+    }
+    QList<QPair<SettingAt, QList<quint16>>> changes;
+    for (qsizetype r = 0; r < block.size(); ++r) {
+        for (qsizetype c = 0; c < block[r].size(); ++c) {
+            const SettingAt cell = settingAt(index(at.row() + int(r), at.column() + int(c)));
+            const CellReading reading = readSettingText(cell, block[r][c]);
+            if (!reading.ok()) {
+                emit refused(reading.problem + QStringLiteral("\r\n未粘贴任何值"));
+                return false;
+            }
+            changes.append({cell, reading.registers});
+        }
+    }
+    m_sheet.edit(changes);
+    return true;
+}
+
+void SettingGridModel::refresh()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}

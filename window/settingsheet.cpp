@@ -1,0 +1,101 @@
+#include "settingsheet.h"
+
+#include "settingdifference.h"
+#include "settingtext.h"
+
+bool SettingSheet::isEdited(const SettingAt &at) const
+{
+    for (quint16 reg : settingRegisters(*at.setting, at.index))
+        if (m_shown.contains(reg) && (!m_controller.contains(reg) || m_controller.value(reg) != m_shown.value(reg)))
+            return true;
+    return false;
+}
+
+QMap<quint16, quint16> SettingSheet::edits(const QList<SettingAt> &among) const
+{
+    QMap<quint16, quint16> values;
+    for (const SettingAt &at : among) {
+        if (!isEdited(at))
+            continue;
+        for (quint16 reg : settingRegisters(*at.setting, at.index))
+            if (m_shown.contains(reg))
+                values.insert(reg, m_shown.value(reg));
+    }
+    return values;
+}
+
+bool SettingSheet::isComplete() const
+{
+    for (quint16 reg : backupRegisters())
+        if (!m_shown.contains(reg))
+            return false;
+    return true;
+}
+
+void SettingSheet::takeFromController(const QMap<quint16, quint16> &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        m_controller.insert(it.key(), it.value());
+        m_shown.insert(it.key(), it.value());
+    }
+    emit changed();
+}
+
+void SettingSheet::learnController(const QMap<quint16, quint16> &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_controller.insert(it.key(), it.value());
+    emit changed();
+}
+
+void SettingSheet::edit(const QList<QPair<SettingAt, QList<quint16>>> &changes)
+{
+    for (const auto &[at, values] : changes) {
+        const QList<quint16> regs = settingRegisters(*at.setting, at.index);
+        for (qsizetype i = 0; i < regs.size() && i < values.size(); ++i)
+            m_shown.insert(regs[i], values[i]);
+        m_differing.remove(regs.first());
+    }
+    emit changed();
+}
+
+void SettingSheet::load(const QMap<quint16, quint16> &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_shown.insert(it.key(), it.value());
+    emit changed();
+}
+
+QList<SettingAt> SettingSheet::compareWith(const QMap<quint16, quint16> &other, const QString &otherName)
+{
+    m_compared = other;
+    m_comparedName = otherName;
+    m_differing.clear();
+    // Only what the other side holds is compared: a read cut short leaves
+    // the rest unmarked.
+    QList<SettingAt> differing;
+    for (const SettingDifference &difference : settingDifferences(m_shown, other)) {
+        differing.append(difference.at);
+        m_differing.insert(settingRegisters(*difference.at.setting, difference.at.index).first());
+    }
+    emit changed();
+    return differing;
+}
+
+void SettingSheet::clearComparison()
+{
+    if (m_differing.isEmpty())
+        return;
+    m_differing.clear();
+    emit changed();
+}
+
+bool SettingSheet::differs(const SettingAt &at) const
+{
+    return m_differing.contains(settingRegisters(*at.setting, at.index).first());
+}
+
+QString SettingSheet::comparedText(const SettingAt &at) const
+{
+    return QStringLiteral("%1：%2").arg(m_comparedName, settingValueWords(at, m_compared));
+}

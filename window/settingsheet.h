@@ -1,0 +1,63 @@
+#pragma once
+
+#include "settingtable.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+
+// The whole controller as the fourth tab holds it, register by register: what
+// the controller was last seen to hold (read, or written and read back), and
+// what the table shows, which is that plus the operator's edits and a loaded
+// file. A setting whose shown registers differ from the controller's, or
+// whose controller registers are unknown, is edited. A comparison marks the
+// settings that differ from another set of values until the next change.
+class SettingSheet : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const QMap<quint16, quint16> &shown() const { return m_shown; }
+    const QMap<quint16, quint16> &controller() const { return m_controller; }
+
+    bool isEdited(const SettingAt &at) const;
+    // The registers of every edited setting among these, as the table shows them.
+    QMap<quint16, quint16> edits(const QList<SettingAt> &among) const;
+    // The table holds every register of a backup.
+    bool isComplete() const;
+
+    // Values read from the controller: the table shows them, edits of those
+    // registers are gone.
+    void takeFromController(const QMap<quint16, quint16> &values);
+    // Values the controller was seen to hold while the table kept its own
+    // (read before a write, read back after it).
+    void learnController(const QMap<quint16, quint16> &values);
+    // The operator's values: each a setting and its registers.
+    void edit(const QList<QPair<SettingAt, QList<quint16>>> &changes);
+    // A file's values, in place of the table's: differences from the
+    // controller become edits.
+    void load(const QMap<quint16, quint16> &values);
+
+    // Marks the settings the other values hold whole that differ from the
+    // table; returns them.
+    QList<SettingAt> compareWith(const QMap<quint16, quint16> &other, const QString &otherName);
+    void clearComparison();
+    bool differs(const SettingAt &at) const;
+    // "控制器：37.5", for a marked setting.
+    QString comparedText(const SettingAt &at) const;
+
+signals:
+    void changed();
+
+private:
+    QMap<quint16, quint16> m_controller;
+    QMap<quint16, quint16> m_shown;
+    QMap<quint16, quint16> m_compared;
+    QString m_comparedName;
+    QSet<quint16> m_differing; // the first register of each marked setting
+};

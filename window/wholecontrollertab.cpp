@@ -1,0 +1,550 @@
+#include "wholecontrollertab.h"
+
+#include "backupfile.h"
+#include "numberreading.h"
+#include "registerreader.h"
+#include "registers.h"
+#include "settinggridmodel.h"
+#include "settingtext.h"
+#include "settingview.h"
+#include "transport.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int rowHeight = 20;
+// Refusals named one by one in a message; the rest are counted.
+constexpr int namedRefusals = 3;
+
+template <typename T> T *controlOf(QWidget &form, const char *name)
+{
+    T *widget = form.findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+QString placeOf(quint16 reg)
+{
+    const SettingAt at = settingAt(reg);
+    return at.isValid() ? settingPlace(at) : QStringLiteral("寄存器 %1").arg(reg);
+}
+
+QString exceptionCode(quint8 code)
+{
+    return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+}
+
+QList<quint16> registersOf(const QList<SettingAt> &settings)
+{
+    QList<quint16> regs;
+    for (const SettingAt &at : settings)
+        regs += settingRegisters(*at.setting, at.index);
+    std::sort(regs.begin(), regs.end());
+    return regs;
+}
+
+} // namespace
+
+WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, Transport &port, QObject *parent)
+    : QObject(parent),
+      m_transaction(transaction),
+      m_port(port),
+      m_ask([&form](const QString &text) { return askQuestion(&form, text); }),
+      m_chooseFile([&form](FileChoice choice, const QString &suggested) {
+          return chooseBackupFile(&form, choice, suggested);
+      }),
+      m_folder(QDir::homePath())
+{
+    auto *deviceView = controlOf<SettingView>(form, "deviceView");
+    auto *channelView = controlOf<SettingView>(form, "channelView");
+    m_deviceModel = SettingGridModel::device(m_sheet, this);
+    m_channelModel = SettingGridModel::channels(m_sheet, this);
+    deviceView->setModel(m_deviceModel);
+    channelView->setModel(m_channelModel);
+    for (SettingView *view : {deviceView, channelView}) {
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setDefaultSectionSize(rowHeight);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    deviceView->horizontalHeader()->hide();
+    deviceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    channelView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto *readAllButton = controlOf<QPushButton>(form, "readAllButton");
+    auto *writeButton = controlOf<QPushButton>(form, "writeChangesButton");
+    auto *saveButton = controlOf<QPushButton>(form, "saveButton");
+    auto *loadButton = controlOf<QPushButton>(form, "loadButton");
+    auto *compareButton = controlOf<QPushButton>(form, "compareButton");
+    m_runButtons = {readAllButton, writeButton, saveButton, loadButton, compareButton};
+    m_cancelButton = controlOf<QPushButton>(form, "cancelRunButton");
+    m_progress = controlOf<QProgressBar>(form, "runProgress");
+    m_status = controlOf<QLabel>(form, "runStatus");
+    m_station = controlOf<QLineEdit>(form, "localAddr");
+
+    auto *compareMenu = new QMenu(compareButton);
+    QAction *withController = compareMenu->addAction(QStringLiteral("与控制器比较"));
+    withController->setObjectName(QStringLiteral("compareControllerAction"));
+    QAction *withFile = compareMenu->addAction(QStringLiteral("与文件比较…"));
+    withFile->setObjectName(QStringLiteral("compareFileAction"));
+    compareButton->setMenu(compareMenu);
+
+    connect(readAllButton, &QPushButton::clicked, this, &WholeControllerTab::readAll);
+    connect(writeButton, &QPushButton::clicked, this, &WholeControllerTab::writeChanges);
+    connect(saveButton, &QPushButton::clicked, this, &WholeControllerTab::save);
+    connect(loadButton, &QPushButton::clicked, this, &WholeControllerTab::load);
+    connect(withController, &QAction::triggered, this, &WholeControllerTab::compareWithController);
+    connect(withFile, &QAction::triggered, this, &WholeControllerTab::compareWithFile);
+    connect(m_cancelButton, &QPushButton::clicked, this, &WholeControllerTab::cancel);
+    // Told once the editor has closed, not from inside its commit.
+    for (SettingGridModel *model : {m_deviceModel, m_channelModel})
+        connect(model, &SettingGridModel::refused, this, &WholeControllerTab::message, Qt::QueuedConnection);
+
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_cancelButton->setEnabled(false);
+    m_progress->setTextVisible(false);
+    m_progress->setValue(0);
+}
+
+WholeControllerTab::~WholeControllerTab() = default;
+
+void WholeControllerTab::holdPortMessage(const QString &text)
+{
+    m_portMessage = m_portMessage.isEmpty() ? text : m_portMessage + QStringLiteral("\r\n\r\n") + text;
+}
+
+void WholeControllerTab::abandon()
+{
+    m_quiet = true;
+    cancel();
+}
+
+QList<SettingAt> WholeControllerTab::tableSettings() const
+{
+    return m_deviceModel->settings() + m_channelModel->settings();
+}
+
+int WholeControllerTab::editedCount() const
+{
+    const QList<SettingAt> settings = tableSettings();
+    return int(std::count_if(settings.begin(), settings.end(), [this](const SettingAt &at) { return m_sheet.isEdited(at); }));
+}
+
+bool WholeControllerTab::lineReady()
+{
+    if (!m_port.portOpen()) {
+        emit message(QStringLiteral("请先打开串口"));
+        return false;
+    }
+    const std::optional<qint64> station = readRounded(m_station->text());
+    if (!station || *station < 0 || *station > 255) {
+        emit message(QStringLiteral("站地址：请输入 0 到 255 之间的数"));
+        return false;
+    }
+    m_runStation = quint8(*station);
+    m_runBaud = m_port.baudRate();
+    m_timing = LineTiming::forPort(m_runBaud == 0);
+    return true;
+}
+
+void WholeControllerTab::begin(Run run, const QString &progressFormat)
+{
+    m_run = run;
+    m_cancelled = false;
+    m_portMessage.clear();
+    for (QPushButton *button : std::as_const(m_runButtons))
+        button->setEnabled(false);
+    m_cancelButton->setEnabled(true);
+    m_deviceModel->setReadOnly(true);
+    m_channelModel->setReadOnly(true);
+    showStatus(QString());
+    showProgress(progressFormat, 0, 1);
+    emit runningChanged(true);
+}
+
+void WholeControllerTab::showProgress(const QString &format, int done, int total)
+{
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(format);
+    m_progress->setRange(0, std::max(total, 1));
+    m_progress->setValue(done);
+}
+
+void WholeControllerTab::end(const QString &status, QStringList problems)
+{
+    m_run = Run::None;
+    for (QPushButton *button : std::as_const(m_runButtons))
+        button->setEnabled(true);
+    m_cancelButton->setEnabled(false);
+    m_deviceModel->setReadOnly(false);
+    m_channelModel->setReadOnly(false);
+    m_progress->setTextVisible(false);
+    m_progress->setValue(0);
+    showStatus(status);
+    emit runningChanged(false);
+
+    if (!m_portMessage.isEmpty())
+        problems.append(QStringLiteral("\r\n") + m_portMessage);
+    m_portMessage.clear();
+    if (!problems.isEmpty() && !m_quiet)
+        emit message(problems.join(QStringLiteral("\r\n")));
+}
+
+void WholeControllerTab::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    // A long outcome may wrap past the label's lines.
+    m_status->setToolTip(text);
+}
+
+void WholeControllerTab::cancel()
+{
+    if (!running())
+        return;
+    m_cancelled = true;
+    if (m_reader && m_reader->running())
+        m_reader->cancel();
+    if (m_job && m_job->running())
+        m_job->cancel();
+}
+
+QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QString &doing) const
+{
+    switch (stop) {
+    case LineStop::Silent:
+        return QStringLiteral("站 %1 没有应答（%2 %3 时，已试 %4 次）")
+            .arg(m_runStation)
+            .arg(doing, placeOf(reg))
+            .arg(m_timing.retries + 1);
+    case LineStop::Lost:
+        return QStringLiteral("%1 %2 时串口连接中断").arg(doing, placeOf(reg));
+    case LineStop::None:
+    case LineStop::Cancelled:
+        break;
+    }
+    return QString();
+}
+
+void WholeControllerTab::readAll()
+{
+    if (running() || !lineReady())
+        return;
+    if (const int edited = editedCount();
+        edited > 0
+        && !m_ask(QStringLiteral("表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。\r\n\r\n是否读取？")
+                      .arg(edited)))
+        return;
+    m_sheet.clearComparison();
+    m_tableStation = m_runStation;
+    begin(Run::ReadAll, QStringLiteral("读取 %v/%m"));
+    m_reader = std::make_unique<RegisterReader>(m_transaction, m_timing);
+    // Each block goes into the table as it comes.
+    connect(m_reader.get(), &RegisterReader::progress, this, [this](int done, int total) {
+        m_sheet.takeFromController(m_reader->result().values);
+        showProgress(QStringLiteral("读取 %v/%m"), done, total);
+    });
+    // Ended from the event loop: a port that vanishes ends the run before
+    // the port connection reports the loss, which belongs to the run's message.
+    connect(m_reader.get(), &RegisterReader::finished, this,
+            [this] { QTimer::singleShot(0, this, &WholeControllerTab::readFinished); });
+    m_reader->start(m_runStation, backupRegisters());
+}
+
+void WholeControllerTab::compareWithController()
+{
+    if (running() || !lineReady())
+        return;
+    begin(Run::Compare, QStringLiteral("读取 %v/%m"));
+    m_reader = std::make_unique<RegisterReader>(m_transaction, m_timing);
+    connect(m_reader.get(), &RegisterReader::progress, this,
+            [this](int done, int total) { showProgress(QStringLiteral("读取 %v/%m"), done, total); });
+    connect(m_reader.get(), &RegisterReader::finished, this,
+            [this] { QTimer::singleShot(0, this, &WholeControllerTab::readFinished); });
+    m_reader->start(m_runStation, registersOf(tableSettings()));
+}
+
+QStringList WholeControllerTab::readProblems() const
+{
+    const RegisterRead &read = m_reader->result();
+    QStringList problems;
+    const QString sentence = stopSentence(read.stop, read.stoppedAt, QStringLiteral("读取"));
+    if (!sentence.isEmpty())
+        problems << (m_run == Run::ReadAll ? sentence + QStringLiteral("；表中显示已读到的值，其余单元格保持原样")
+                                           : sentence);
+    int named = 0;
+    for (auto it = read.refused.begin(); it != read.refused.end() && named < namedRefusals; ++it, ++named)
+        problems << QStringLiteral("站 %1 拒绝读取 %2（异常码 %3）")
+                        .arg(m_runStation)
+                        .arg(placeOf(it.key()), exceptionCode(it.value()));
+    if (read.refused.size() > namedRefusals)
+        problems << QStringLiteral("共有 %1 个寄存器被拒绝读取").arg(read.refused.size());
+    return problems;
+}
+
+void WholeControllerTab::readFinished()
+{
+    const RegisterRead &read = m_reader->result();
+    const int total = int(m_run == Run::ReadAll ? backupRegisters().size() : registersOf(tableSettings()).size());
+    const int got = int(read.values.size());
+    QString status;
+    if (m_run == Run::ReadAll) {
+        m_sheet.takeFromController(read.values);
+        if (got == total)
+            status = QStringLiteral("已读取站 %1 的全部参数").arg(m_runStation);
+        else
+            status = QStringLiteral("%1：读取了 %2/%3 个寄存器，其余单元格保持原样")
+                         .arg(m_cancelled ? QStringLiteral("已取消") : QStringLiteral("读取未完成"))
+                         .arg(got)
+                         .arg(total);
+    } else {
+        const QList<SettingAt> differing = m_sheet.compareWith(read.values, QStringLiteral("控制器"));
+        status = differing.isEmpty() ? QStringLiteral("表中的值与站 %1 相同").arg(m_runStation)
+                                     : QStringLiteral("与站 %1 比较：%2 项不同（红字）")
+                                           .arg(m_runStation)
+                                           .arg(differing.size());
+        if (got != total)
+            status = QStringLiteral("%1，只比较了读到的 %2/%3 个寄存器：")
+                         .arg(m_cancelled ? QStringLiteral("已取消") : QStringLiteral("读取未完成"))
+                         .arg(got)
+                         .arg(total)
+                     + status;
+    }
+    end(status, readProblems());
+}
+
+void WholeControllerTab::writeChanges()
+{
+    if (running() || !lineReady())
+        return;
+    const QMap<quint16, quint16> target = m_sheet.edits(tableSettings());
+    if (target.isEmpty()) {
+        showStatus(QStringLiteral("没有需要写入的更改"));
+        return;
+    }
+    QStringList wayIn;
+    for (const quint16 reg : {Register::address, Register::baud}) {
+        if (!target.contains(reg))
+            continue;
+        const SettingAt at = settingAt(reg);
+        const QString held = settingValueWords(at, m_sheet.controller());
+        wayIn << QStringLiteral("%1：%2 → %3")
+                     .arg(settingPlace(at), held.isEmpty() ? QStringLiteral("?") : held,
+                          settingValueWords(at, m_sheet.shown()));
+    }
+    if (!wayIn.isEmpty()
+        && !m_ask(QStringLiteral("以下更改会改变与控制器通信的方式。控制器写入后立即改用新值，"
+                                 "所以它们在其他更改之后最后写入，再按新值读回校验：\r\n%1\r\n\r\n是否写入？")
+                      .arg(wayIn.join(QStringLiteral("\r\n"))))) {
+        showStatus(QStringLiteral("未写入任何值"));
+        return;
+    }
+
+    begin(Run::Write, QStringLiteral("读取 %v/%m"));
+    RestoreOptions options;
+    options.includeAddress = true;
+    options.switchBaud = m_switchBaud;
+    m_job = std::make_unique<RestoreJob>(m_transaction, m_timing);
+    connect(m_job.get(), &RestoreJob::progress, this, [this](RestoreResult::Stage stage, int done, int total) {
+        showProgress(stage == RestoreResult::Reading   ? QStringLiteral("读取 %v/%m")
+                     : stage == RestoreResult::Writing ? QStringLiteral("写入 %v/%m")
+                                                       : QStringLiteral("读回 %v/%m"),
+                     done, total);
+    });
+    connect(m_job.get(), &RestoreJob::finished, this,
+            [this] { QTimer::singleShot(0, this, &WholeControllerTab::jobFinished); });
+    m_job->start(m_runStation, target, options);
+}
+
+QStringList WholeControllerTab::writeProblems() const
+{
+    const RestoreResult &result = m_job->result();
+    const RegisterWrite &write = result.write;
+    QStringList problems;
+    if (result.stage == RestoreResult::Reading) {
+        const QString sentence = stopSentence(result.stop, result.stoppedAt, QStringLiteral("读取"));
+        if (!sentence.isEmpty())
+            problems << sentence + QStringLiteral("；未写入任何值");
+        for (auto it = result.before.refused.begin(); it != result.before.refused.end(); ++it)
+            problems << QStringLiteral("站 %1 拒绝读取 %2（异常码 %3）；未写入任何值")
+                            .arg(m_runStation)
+                            .arg(placeOf(it.key()), exceptionCode(it.value()));
+        return problems;
+    }
+    QMap<quint16, quint16> seen = result.before.values;
+    for (auto it = write.readBack.begin(); it != write.readBack.end(); ++it)
+        seen.insert(it.key(), it.value());
+    for (const SettingDifference &difference : result.differences) {
+        const QList<quint16> &regs = difference.registers;
+        const QString place = settingPlace(difference.at);
+        const QString wanted = settingValueWords(difference.at, result.target);
+        const auto refused = std::find_if(regs.begin(), regs.end(), [&](quint16 reg) { return write.refused.contains(reg); });
+        if (refused != regs.end()) {
+            problems << QStringLiteral("站 %1 拒绝写入 %2 = %3（异常码 %4）")
+                            .arg(result.station)
+                            .arg(place, wanted, exceptionCode(write.refused.value(*refused)));
+            continue;
+        }
+        const bool readBack = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); });
+        const bool verified = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.verified(reg); });
+        if (readBack && !verified)
+            problems << QStringLiteral("%1 写入 %2 后读回 %3").arg(place, wanted, settingValueWords(difference.at, seen));
+    }
+    if (result.stop == LineStop::Silent && result.baud != 0)
+        problems << QStringLiteral("控制器改用 %1 波特后，站 %2 没有应答：它可能要断电重启后才用新的波特率，"
+                                   "也可能仍以 %3 波特通信")
+                        .arg(result.baud)
+                        .arg(result.station)
+                        .arg(m_runBaud);
+    else if (const QString sentence = stopSentence(
+                 result.stop, result.stoppedAt,
+                 result.stage == RestoreResult::Verifying ? QStringLiteral("读回") : QStringLiteral("写入"));
+             !sentence.isEmpty())
+        problems << sentence;
+    if (!result.baudError.isEmpty())
+        problems << QStringLiteral("控制器已改用 %1 波特，但串口无法以此速率打开：%2")
+                        .arg(settingValueWords(settingAt(Register::baud), result.target), result.baudError);
+    return problems;
+}
+
+void WholeControllerTab::jobFinished()
+{
+    const RestoreResult &result = m_job->result();
+    QMap<quint16, quint16> seen = result.before.values;
+    for (auto it = result.write.readBack.begin(); it != result.write.readBack.end(); ++it)
+        seen.insert(it.key(), it.value());
+    m_sheet.learnController(seen);
+
+    qsizetype verified = 0;
+    for (const SettingDifference &difference : result.differences) {
+        const QList<quint16> &regs = difference.registers;
+        verified += std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return result.write.verified(reg); });
+    }
+    QStringList status;
+    if (m_cancelled)
+        status << QStringLiteral("已取消");
+    if (result.stage == RestoreResult::Reading)
+        status << QStringLiteral("未写入任何值");
+    else if (result.differences.isEmpty())
+        status << QStringLiteral("控制器已是表中的值");
+    else
+        status << QStringLiteral("已写入并校验 %1 项").arg(verified);
+    if (const int left = editedCount(); left > 0)
+        status << QStringLiteral("仍有 %1 项未写入（粗体）").arg(left);
+    if (result.station != m_runStation) {
+        // The controller answers at its new address from now on.
+        m_station->setText(QString::number(result.station));
+        m_tableStation = result.station;
+        status << QStringLiteral("站地址已改为 %1").arg(result.station);
+    }
+    if (result.baud != 0 && result.baudError.isEmpty())
+        status << QStringLiteral("串口已改用 %1 波特").arg(result.baud);
+    end(status.join(QStringLiteral("，")), writeProblems());
+}
+
+QString WholeControllerTab::backupProblem() const
+{
+    const Backup backup{m_tableStation, {}, m_sheet.shown()};
+    for (const SettingAt &at : allSettings())
+        if (!backup.valueOf(at))
+            return QStringLiteral("无法保存：%1 为 %2，不在 %3 之内")
+                .arg(settingPlace(at), settingValueWords(at, m_sheet.shown()), settingRangeWords(*at.setting));
+    return QString();
+}
+
+QString WholeControllerTab::suggestedPath() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("station-%1.json").arg(m_tableStation));
+}
+
+void WholeControllerTab::save()
+{
+    if (running())
+        return;
+    if (!m_sheet.isComplete()) {
+        emit message(QStringLiteral("表中还有不知道的参数：请先“全部读取”或“载入…”，再保存"));
+        return;
+    }
+    if (const QString problem = backupProblem(); !problem.isEmpty()) {
+        emit message(problem);
+        return;
+    }
+    const QString path = m_chooseFile(FileChoice::SaveBackup, suggestedPath());
+    if (path.isEmpty())
+        return;
+    const Backup backup{m_tableStation, QDateTime::currentDateTimeUtc(), m_sheet.shown()};
+    QString error;
+    const QByteArray json = backupJson(backup, &error);
+    if (json.isEmpty() || !saveBackupFile(path, json, &error)) {
+        emit message(QStringLiteral("保存失败：%1").arg(error));
+        return;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    const int edited = editedCount();
+    showStatus(edited == 0 ? QStringLiteral("已保存 %1").arg(QFileInfo(path).fileName())
+                                  : QStringLiteral("已保存 %1（含 %2 项未写入控制器的更改）")
+                                        .arg(QFileInfo(path).fileName())
+                                        .arg(edited));
+}
+
+void WholeControllerTab::load()
+{
+    if (running())
+        return;
+    const QString path = m_chooseFile(FileChoice::LoadBackup, m_folder);
+    if (path.isEmpty())
+        return;
+    const BackupFileRead file = loadBackupFile(path);
+    if (!file.ok()) {
+        emit message(QStringLiteral("无法载入 %1：%2").arg(path, file.problem.message));
+        return;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    m_sheet.clearComparison();
+    m_sheet.load(file.backup.values);
+    m_tableStation = file.backup.station;
+    const int edited = editedCount();
+    showStatus(edited == 0 ? QStringLiteral("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
+                                  : QStringLiteral("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")
+                                        .arg(QFileInfo(path).fileName())
+                                        .arg(edited));
+}
+
+void WholeControllerTab::compareWithFile()
+{
+    if (running())
+        return;
+    const QString path = m_chooseFile(FileChoice::CompareBackup, m_folder);
+    if (path.isEmpty())
+        return;
+    const BackupFileRead file = loadBackupFile(path);
+    if (!file.ok()) {
+        emit message(QStringLiteral("无法载入 %1：%2").arg(path, file.problem.message));
+        return;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    const QList<SettingAt> differing = m_sheet.compareWith(file.backup.values, QStringLiteral("文件"));
+    const QList<SettingAt> shown = tableSettings();
+    const qsizetype inTable =
+        std::count_if(differing.begin(), differing.end(), [&](const SettingAt &at) { return shown.contains(at); });
+    QString status = inTable == 0 ? QStringLiteral("表中的值与 %1 相同").arg(QFileInfo(path).fileName())
+                                   : QStringLiteral("与 %1 比较：%2 项不同（红字）")
+                                         .arg(QFileInfo(path).fileName())
+                                         .arg(inTable);
+    if (differing.size() > inTable)
+        status += QStringLiteral("；另有 %1 个表内ID号槽位不同（本页不显示）").arg(differing.size() - inTable);
+    showStatus(status);
+}
