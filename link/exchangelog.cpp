@@ -107,7 +107,7 @@ int ExchangeLog::removeOldFiles()
     const QDate today = m_clock().date();
     QDir dir(m_folder);
     int removed = 0;
-    const QStringList names = dir.entryList({QStringLiteral("????-??-??.log")}, QDir::Files);
+    const QStringList names = dir.entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].log")}, QDir::Files);
     for (const QString &name : names) {
         const QDate date = QDate::fromString(name.left(10), Qt::ISODate);
         if (date.isValid() && date.daysTo(today) > keepDays && dir.remove(name))

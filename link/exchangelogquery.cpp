@@ -43,7 +43,7 @@ bool ExchangeLogQuery::matches(const QString &line) const
 QStringList readExchangeLog(const QString &folder, const ExchangeLogQuery &query)
 {
     QStringList lines;
-    QStringList names = QDir(folder).entryList({QStringLiteral("????-??-??.log")}, QDir::Files, QDir::Name);
+    QStringList names = QDir(folder).entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].log")}, QDir::Files, QDir::Name);
     for (const QString &name : std::as_const(names)) {
         // A day's file holds only that day's lines.
         const QDate day = QDate::fromString(name.left(10), Qt::ISODate);
