@@ -10,6 +10,7 @@
 #include "logcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27ctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV27_VERSION));
 
     // Before the parser builds its help.
     const LanguageChoice language = chooseLanguage(QCoreApplication::arguments());

@@ -2,7 +2,13 @@
 
 #include "portname.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,6 +21,31 @@ QString quoted(const QString &text, qsizetype longest = 24)
 
 // Long enough for the paths under /dev/serial/by-id.
 constexpr qsizetype longestPath = 80;
+
+// QSerialPort reports a device this user may not open (EACCES) and one that
+// another program holds (its lock file, or EBUSY) both as PermissionError;
+// only the first has a fix the operator can make.
+bool accessDenied(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && errno == EACCES;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+// The group whose members may read and write the device: dialout on Debian
+// and Ubuntu, uucp on Arch. Where the group may not, or is root's, dialout is
+// still the usual answer for a serial port.
+QString deviceGroup(const QString &device)
+{
+    const QFileInfo info(device);
+    constexpr QFile::Permissions groupAccess = QFile::ReadGroup | QFile::WriteGroup;
+    if ((info.permissions() & groupAccess) == groupAccess && info.groupId() != 0 && !info.group().isEmpty())
+        return info.group();
+    return QStringLiteral("dialout");
+}
 
 } // namespace
 
@@ -161,6 +192,13 @@ bool SerialPort::setPortOpen(bool open)
             const QString words = tr("串口不存在：%1").arg(quoted(m_portName, longestPath));
             return fail(systemText.isEmpty() ? words : tr("%1（%2）").arg(words, systemText));
         }
+        if (error == QSerialPort::PermissionError) {
+            // A bare name (ttyUSB0) is a device in /dev, as QSerialPort takes it.
+            const QString device = m_portName.startsWith(QLatin1Char('/')) ? m_portName
+                                                                          : QStringLiteral("/dev/") + m_portName;
+            if (accessDenied(device))
+                return fail(describeAccessDenied(quoted(device, longestPath), deviceGroup(device)));
+        }
         return fail(describeSerialError(error, systemText));
     }
     // Settings applied before open() can be refused silently by some drivers;
@@ -242,4 +280,10 @@ QString describeSerialError(QSerialPort::SerialPortError error, const QString &s
     if (systemText.isEmpty())
         return words;
     return SerialPort::tr("%1（%2）").arg(words, systemText);
+}
+
+QString describeAccessDenied(const QString &device, const QString &group)
+{
+    return SerialPort::tr("无权访问串口 %1：请把用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录")
+        .arg(device, group);
 }

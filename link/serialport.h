@@ -57,3 +57,6 @@ private:
 
 // The operator's words for a QSerialPort error, with the system's own text.
 QString describeSerialError(QSerialPort::SerialPortError error, const QString &systemText);
+// The operator's words for a device this user may not open, and the fix on
+// Linux: membership of the group that owns it, which a new login brings.
+QString describeAccessDenied(const QString &device, const QString &group);

@@ -4,6 +4,7 @@
 #include "language.h"
 #include "optiontext.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV27_VERSION));
     // Before the parser builds its help.
     const LanguageChoice language = chooseLanguage(QCoreApplication::arguments());
     useLanguage(language.language);
@@ -77,6 +79,7 @@ int main(int argc, char *argv[])
         "第一行给出要在工具中打开的串口，之后记下每个请求和应答，\n"
         "并写明应答的站。"));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         languageOption(),
         {QStringLiteral("station"),

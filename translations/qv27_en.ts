@@ -974,6 +974,10 @@ Port: %1<byte value="xd"/>
         <source>串口出错</source>
         <translation>Port error</translation>
     </message>
+    <message>
+        <source>无权访问串口 %1：请把用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录</source>
+        <translation>No access to port %1: add the user to the %2 group (sudo usermod -aG %2 $USER), then log in again</translation>
+    </message>
 </context>
 <context>
     <name>Setting</name>

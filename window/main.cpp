@@ -3,6 +3,7 @@
 #include "language.h"
 #include "mainwindow.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -18,6 +20,16 @@ struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(qv27)
 };
+
+// --help and --version only print, so they need no display (a terminal over SSH).
+bool onlyPrints(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"-h", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
 
 } // namespace
 
@@ -28,6 +40,8 @@ int main(int argc, char *argv[])
     // request. The tool uses nothing that needs glib.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    if (onlyPrints(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "minimal");
     QApplication app(argc, argv);
     // Before any text is built: the parser's help and the window.
     const LanguageChoice language = chooseLanguage(QCoreApplication::arguments());
@@ -36,10 +50,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "qv27: %s\n", qPrintable(badLanguageMessage(*language.badValue)));
         return 1;
     }
-    QApplication::setApplicationName(applicationTitle());
+    // --version names the command; the window's title is the application's
+    // name once the command line is read.
+    QApplication::setApplicationName(QStringLiteral("qv27"));
+    QApplication::setApplicationVersion(QStringLiteral(QV27_VERSION));
 
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption simulatorOption(
         QStringLiteral("simulator"),
         Text::tr("在伪终端上运行一个模拟控制器，并在串口列表中预先填入它。"));
@@ -57,6 +75,7 @@ int main(int argc, char *argv[])
     parser.addOption(tabOption);
     parser.addOption(quitAfterShowOption);
     parser.process(app);
+    QApplication::setApplicationName(applicationTitle());
 
     // The simulated controller answers on a pseudo-terminal, on this same
     // event loop; it outlives the window, which may hold the line open.

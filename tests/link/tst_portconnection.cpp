@@ -45,6 +45,9 @@ private slots:
     void openAndCloseFollowTheControls();
     void failedOpen_data();
     void failedOpen();
+    void portHeldElsewhereIsBusy();
+    void accessDeniedSaysTheFix_data();
+    void accessDeniedSaysTheFix();
     void peerClosesMidSession();
 };
 
@@ -238,6 +241,42 @@ void TestPortConnection::failedOpen()
     QCOMPARE(lines[1], QStringLiteral("串口号：") + portText);
     QCOMPARE(lines[2], QString());
     QVERIFY2(!lines[3].isEmpty() && lines[3].startsWith(describes), qPrintable(lines[3]));
+}
+
+void TestPortConnection::portHeldElsewhereIsBusy()
+{
+    // QSerialPort tells a held port and a forbidden one by the same error;
+    // a port this user may open is held, and keeps the busy words.
+    PseudoTerminal peer;
+    Connection holder;
+    QVERIFY(holder.connection.open(peer.slavePath(), QStringLiteral("9600")));
+    Connection c;
+    QVERIFY(!c.connection.open(peer.slavePath(), QStringLiteral("9600")));
+    QCOMPARE(c.messages.size(), 1);
+    const QString words = c.messages.first().split(QStringLiteral("\r\n")).value(3);
+    QVERIFY2(words.startsWith(QStringLiteral("串口被其他程序占用或无权访问")), qPrintable(words));
+}
+
+void TestPortConnection::accessDeniedSaysTheFix_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("/dev/ttyUSB0, dialout")
+        << "/dev/ttyUSB0" << "dialout"
+        << QStringLiteral("无权访问串口 /dev/ttyUSB0：请把用户加入 dialout 组（sudo usermod -aG dialout $USER），然后重新登录");
+    QTest::newRow("/dev/ttyACM0, uucp")
+        << "/dev/ttyACM0" << "uucp"
+        << QStringLiteral("无权访问串口 /dev/ttyACM0：请把用户加入 uucp 组（sudo usermod -aG uucp $USER），然后重新登录");
+}
+
+void TestPortConnection::accessDeniedSaysTheFix()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, group);
+    QFETCH(QString, words);
+    QCOMPARE(describeAccessDenied(device, group), words);
 }
 
 void TestPortConnection::peerClosesMidSession()
