@@ -1,7 +1,8 @@
 // `cmake --install` into a scratch prefix, and what a desktop and a terminal
-// find there: programs that run from it and tell their version, a desktop
-// entry whose program and icon are in the tree, an SVG icon, and manual pages
-// that render without warnings and describe every option each program has.
+// find there: programs that run from it, tell their version and speak
+// English when asked, a desktop entry whose program and icon are in the
+// tree, an SVG icon, and manual pages that render without warnings and
+// describe every option each program has.
 
 #include "version.h"
 
@@ -114,6 +115,8 @@ private slots:
     void installsThePrograms();
     void programsTellTheirVersion_data();
     void programsTellTheirVersion();
+    void programsCarryTheirEnglish_data();
+    void programsCarryTheirEnglish();
     void desktopEntry();
     void iconIsSvg();
     void manPages_data();
@@ -171,6 +174,31 @@ void TestInstallTree::programsTellTheirVersion()
     const Run version = run(installed(QStringLiteral("bin/") + program), {option}, withoutDisplay());
     QVERIFY2(version.finished && version.exitCode == 0, said(version));
     QCOMPARE(version.out, QStringLiteral("%1 %2\n").arg(program, QStringLiteral(QV27_VERSION)));
+}
+
+void TestInstallTree::programsCarryTheirEnglish_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("han");
+
+    for (const char *program : {"qv27", "qv27ctl", "qv27-sim"}) {
+        QTest::addRow("%s --lang en", program) << QString::fromLatin1(program) << QStringLiteral("en") << false;
+        QTest::addRow("%s --lang zh", program) << QString::fromLatin1(program) << QStringLiteral("zh") << true;
+    }
+}
+
+void TestInstallTree::programsCarryTheirEnglish()
+{
+    // The translation is inside each program: no file of it is installed.
+    QFETCH(QString, program);
+    QFETCH(QString, language);
+    QFETCH(bool, han);
+    const Run help =
+        run(installed(QStringLiteral("bin/") + program), {QStringLiteral("--lang"), language, QStringLiteral("--help")},
+            withoutDisplay());
+    QVERIFY2(help.finished && help.exitCode == 0, said(help));
+    QCOMPARE(help.out.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), han);
 }
 
 void TestInstallTree::desktopEntry()
