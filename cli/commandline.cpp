@@ -181,7 +181,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return usageError(Text::tr("未给出命令：backup、restore、diff、scan、get、set 或 log"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、get、set 或 log").arg(parser.positionalArguments().first()));
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、get、set 或 log")
+                              .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
     options.command = found->second;

@@ -128,7 +128,8 @@ BackupFileRead Reader::read(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        fail(BackupFileProblem::NotJson, {}, Text::tr("不是 JSON：%1（第 %2 字节）").arg(error.errorString()).arg(error.offset));
+        fail(BackupFileProblem::NotJson, {},
+             Text::tr("不是 JSON：%1（第 %2 字节）").arg(error.errorString()).arg(error.offset));
         return m_read;
     }
     if (!document.isObject()) {
@@ -194,7 +195,9 @@ bool Reader::readSetting(const Setting &setting, int index, const QJsonObject &o
     if (!encoded.ok())
         return fail(encoded.problem == SettingEncoding::WrongType ? BackupFileProblem::WrongType
                                                                   : BackupFileProblem::OutOfRange,
-                    key, Text::tr("%1：%2").arg(where.isEmpty() ? key : QStringLiteral("%1 %2").arg(where, key), encoded.message));
+                    key,
+                    Text::tr("%1：%2").arg(where.isEmpty() ? key : QStringLiteral("%1 %2").arg(where, key),
+                                          encoded.message));
     const QList<quint16> regs = settingRegisters(setting, index);
     for (qsizetype i = 0; i < regs.size(); ++i)
         m_read.backup.values.insert(regs[i], encoded.registers[i]);
@@ -258,7 +261,8 @@ bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const
         if (!number)
             return false;
         if (seen.contains(*number))
-            return fail(BackupFileProblem::Numbering, numberKey, Text::tr("%1：%2 %3 出现了两次").arg(entry, numberKey).arg(*number));
+            return fail(BackupFileProblem::Numbering, numberKey,
+                        Text::tr("%1：%2 %3 出现了两次").arg(entry, numberKey).arg(*number));
         seen.insert(*number);
         const QString where = scope == SettingScope::Channel ? Text::tr("通道 %1").arg(*number)
                                                              : Text::tr("%1 槽位 %2").arg(arrayKey).arg(*number);

@@ -76,22 +76,26 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(Text::tr("在伪终端上模拟 QV-27 温度报警控制器（Modbus RTU 从站）。\n"
-        "第一行给出要在工具中打开的串口，之后记下每个请求和应答，\n"
-        "并写明应答的站。"));
+                                              "第一行给出要在工具中打开的串口，之后记下每个请求和应答，\n"
+                                              "并写明应答的站。"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
         languageOption(),
         {QStringLiteral("station"),
-         Text::tr("除 0 以外要应答的站地址，每站一个有自己寄存器的控制器：列表，如 1,4,7-12（默认 1）。站 0 只由第一个控制器应答；在真实总线上每个控制器都会应答它，应答会相互冲突。"),
+         Text::tr("除 0 以外要应答的站地址，每站一个有自己寄存器的控制器：列表，如 1,4,7-12（默认 1）。"
+                  "站 0 只由第一个控制器应答；在真实总线上每个控制器都会应答它，应答会相互冲突。"),
          QStringLiteral("list"), QStringLiteral("1")},
         {QStringLiteral("device"), Text::tr("在此串口设备上服务，不用伪终端。"),
          QStringLiteral("path")},
         {QStringLiteral("tcp"),
-         Text::tr("在 TCP 上服务，不用伪终端，如同透明的串口转以太网网关：RTU 帧原样在数据流中传送，没有 MBAP 头。ADDR 默认为 127.0.0.1，IPv6 地址放在方括号内（[::1]:1502）；端口 0 表示任选一个空闲端口。一次只接受一个客户端：其间连入的另一个会被立即关闭。"),
+         Text::tr("在 TCP 上服务，不用伪终端，如同透明的串口转以太网网关：RTU 帧原样在数据流中传送，"
+                  "没有 MBAP 头。ADDR 默认为 127.0.0.1，IPv6 地址放在方括号内（[::1]:1502）；"
+                  "端口 0 表示任选一个空闲端口。一次只接受一个客户端：其间连入的另一个会被立即关闭。"),
          QStringLiteral("[addr:]port")},
         {QStringLiteral("baud"),
-         Text::tr("--device 的线路速率（默认 9600）。没有 --device 时，应答按此速率线路的节奏发出：在请求本应完整到达时才开始，每字节 10 位。不给出时不控制节奏。"),
+         Text::tr("--device 的线路速率（默认 9600）。没有 --device 时，应答按此速率线路的节奏发出："
+                  "在请求本应完整到达时才开始，每字节 10 位。不给出时不控制节奏。"),
          QStringLiteral("rate"), QStringLiteral("9600")},
         {QStringLiteral("delay"), Text::tr("应答推迟这么多毫秒。"), QStringLiteral("ms"),
          QStringLiteral("0")},
@@ -103,7 +107,8 @@ int main(int argc, char *argv[])
          Text::tr("每个控制器在前 k 个应答之后不再应答，如同在恢复中途停止应答的控制器。"),
          QStringLiteral("k")},
         {QStringLiteral("max-block"),
-         Text::tr("以异常码 03（非法数据值）拒绝超过 n 个寄存器的读取（功能码 3）或块写入（16）；较小的块和单个寄存器照常工作。"),
+         Text::tr("以异常码 03（非法数据值）拒绝超过 n 个寄存器的读取（功能码 3）或块写入（16）；"
+                  "较小的块和单个寄存器照常工作。"),
          QStringLiteral("n")},
         {QStringLiteral("stray"), Text::tr("每个应答前先发送这些字节（十六进制，如 55AA）。"),
          QStringLiteral("hex")},

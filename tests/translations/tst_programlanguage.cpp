@@ -124,19 +124,21 @@ void TestProgramLanguage::badChoiceRefused_data()
     QTest::addColumn<QString>("said");
 
     const QStringList c{"LC_ALL=C.UTF-8"};
-    QTest::newRow("qv27ctl --lang fr") << ctl << QStringList{"--lang", "fr", "scan"} << c << 2
-                                       << "qv27ctl: --lang 须为 zh（中文）或 en（英文），不能是“fr”（用法见 qv27ctl --help）\n";
+    QTest::newRow("qv27ctl --lang fr")
+        << ctl << QStringList{"--lang", "fr", "scan"} << c << 2
+        << "qv27ctl: --lang 须为 zh（中文）或 en（英文），不能是“fr”（用法见 qv27ctl --help）\n";
     QTest::newRow("qv27ctl --lang fr, said in English")
         << ctl << QStringList{"scan", "--lang=fr"} << QStringList{"LANG=en_US.UTF-8"} << 2
         << "qv27ctl: --lang takes zh (Chinese) or en (English), not \"fr\" (qv27ctl --help shows how it is used)\n";
-    QTest::newRow("qv27ctl --lang without a value") << ctl << QStringList{"--lang"} << c << 2
-                                                    << "qv27ctl: --lang 须为 zh（中文）或 en（英文）（用法见 qv27ctl --help）\n";
-    QTest::newRow("qv27ctl --lang EN") << ctl << QStringList{"--lang", "EN"} << c << 2
-                                       << "qv27ctl: --lang 须为 zh（中文）或 en（英文），不能是“EN”（用法见 qv27ctl --help）\n";
-    QTest::newRow("qv27-sim --lang fr") << sim << QStringList{"--lang", "fr"} << c << 2
-                                        << "qv27-sim: --lang 须为 zh（中文）或 en（英文），不能是“fr”\n";
-    QTest::newRow("qv27 --lang fr") << window << QStringList{"--lang", "fr"} << c << 1
-                                    << "qv27: --lang 须为 zh（中文）或 en（英文），不能是“fr”\n";
+    QTest::newRow("qv27ctl --lang without a value")
+        << ctl << QStringList{"--lang"} << c << 2 << "qv27ctl: --lang 须为 zh（中文）或 en（英文）（用法见 qv27ctl --help）\n";
+    QTest::newRow("qv27ctl --lang EN")
+        << ctl << QStringList{"--lang", "EN"} << c << 2
+        << "qv27ctl: --lang 须为 zh（中文）或 en（英文），不能是“EN”（用法见 qv27ctl --help）\n";
+    QTest::newRow("qv27-sim --lang fr")
+        << sim << QStringList{"--lang", "fr"} << c << 2 << "qv27-sim: --lang 须为 zh（中文）或 en（英文），不能是“fr”\n";
+    QTest::newRow("qv27 --lang fr")
+        << window << QStringList{"--lang", "fr"} << c << 1 << "qv27: --lang 须为 zh（中文）或 en（英文），不能是“fr”\n";
 }
 
 void TestProgramLanguage::badChoiceRefused()
