@@ -6,8 +6,52 @@
 
 #include <cmath>
 
+namespace {
+
+// The common case, a plain number such as "7" or "-3.5" in ASCII digits with
+// the locale's one-character decimal point, read without the locale's full
+// parser; empty for anything else, which that parser decides.
+std::optional<double> readPlainNumber(const QString &text, const QString &point)
+{
+    if (point.size() != 1 || text.isEmpty() || text.size() > 24)
+        return std::nullopt;
+    char digits[26];
+    qsizetype n = 0;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))
+        digits[n++] = char(text[i++].unicode());
+    qsizetype before = 0;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        digits[n++] = char(text[i++].unicode());
+        ++before;
+    }
+    if (before == 0)
+        return std::nullopt;
+    if (i < text.size() && text[i] == point[0]) {
+        digits[n++] = '.';
+        ++i;
+        qsizetype after = 0;
+        while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            digits[n++] = char(text[i++].unicode());
+            ++after;
+        }
+        if (after == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QByteArray::fromRawData(digits, n).toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<double> readNumber(const QString &text)
 {
+    if (const std::optional<double> plain = readPlainNumber(text, QLocale().decimalPoint()))
+        return plain;
+
     // Group separators are refused: "1,250" means 1.25 to some operators and
     // 1250 to others, and a limit sent wrong is worse than one refused.
     QLocale locale;

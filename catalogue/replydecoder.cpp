@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 
@@ -80,10 +81,25 @@ QString valueText(float value)
 {
     // The locale's own digits and signs (U+2212 in sv_SE, Arabic-Indic digits
     // in ar_EG) would be a second notation for the operator to type back;
-    // only the decimal separator follows the locale. 'g' with 7 digits keeps
-    // every register value (at most 5 digits) in plain decimal form.
-    QString text = QString::number(double(value), 'g', 7);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    // only the decimal separator follows the locale. Every value shown is a
+    // register's signed number or that number / 10: rounded to 7 significant
+    // digits, a float of either is exactly its whole number or its tenths,
+    // so those are written digit by digit; anything else as 'g' with 7.
+    const QString point = QLocale().decimalPoint();
+    const double v = double(value);
+    const double tenths = std::nearbyint(v * 10);
+    if (std::isfinite(v) && std::fabs(tenths) < 1e6 && std::fabs(v * 10 - tenths) < 1e-3) {
+        const qint64 t = qint64(tenths);
+        const qint64 magnitude = t < 0 ? -t : t;
+        QString text = QString::number(t < 0 ? -(magnitude / 10) : magnitude / 10);
+        if (t < 0 && magnitude < 10)
+            text.prepend(QLatin1Char('-'));
+        if (magnitude % 10 != 0)
+            text += point + QLatin1Char(char('0' + magnitude % 10));
+        return text;
+    }
+    QString text = QString::number(v, 'g', 7);
+    return text.replace(QLatin1Char('.'), point);
 }
 
 void ReplyDecoder::DecodeReply(ReplyKind kind, const QByteArray &rxBytes)

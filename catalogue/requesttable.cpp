@@ -2,6 +2,7 @@
 
 #include "registers.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 namespace {
@@ -103,11 +104,14 @@ std::span<const Request> requestTable()
 
 const Request *findRequest(const QString &button)
 {
-    for (const Request &request : table) {
-        if (button == QLatin1String(request.button))
-            return &request;
-    }
-    return nullptr;
+    // Looked up on every press.
+    static const QHash<QString, const Request *> byButton = [] {
+        QHash<QString, const Request *> rows;
+        for (const Request &request : table)
+            rows.insert(QString::fromLatin1(request.button), &request);
+        return rows;
+    }();
+    return byButton.value(button, nullptr);
 }
 
 QStringList deviceBaudRates()
