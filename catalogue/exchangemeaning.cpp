@@ -42,8 +42,8 @@ QString placeName(quint16 reg)
     const QString name = settingName(*at.setting);
     switch (at.setting->scope) {
     case SettingScope::Device: return name;
-    case SettingScope::Channel: return Text::tr("通道 %1 %2").arg(at.index).arg(name);
-    case SettingScope::IdSlot: return QStringLiteral("%1 %2").arg(name).arg(at.index);
+    case SettingScope::Channel: return Text::tr("通道 %1 %2").arg(QString::number(at.index), name);
+    case SettingScope::IdSlot: return QStringLiteral("%1 %2").arg(name, QString::number(at.index));
     }
     return name;
 }
@@ -85,7 +85,8 @@ QString blockName(quint16 first, int count)
     const SettingAt to = settingAt(quint16(first + count - 1));
     if (count > 1 && from.isValid() && to.isValid() && from.setting == to.setting
         && from.setting->scope == SettingScope::Channel)
-        return Text::tr("通道 %1–%2 %3").arg(from.index).arg(to.index).arg(settingName(*from.setting));
+        return Text::tr("通道 %1–%2 %3")
+            .arg(QString::number(from.index), QString::number(to.index), settingName(*from.setting));
     const quint16 last = quint16(first + count - 1);
     const QString name = placeName(first);
     if (count == 1)

@@ -8,35 +8,98 @@
 
 namespace {
 
-QString hexBytes(const QByteArray &bytes)
+// Writes `value` as `width` decimal digits at `out`; returns the position after.
+QChar *putDigits(QChar *out, int value, int width)
 {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(u'0' + value % 10);
+    return out + width;
+}
+
+// Bytes as the monitor writes them: two upper-case hex digits, one space apart.
+void appendHex(QString &text, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const qsizetype start = text.size();
+    text.resize(start + 3 * bytes.size() - 1);
+    QChar *out = text.data() + start;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            *out++ = QLatin1Char(' ');
+        const quint8 byte = quint8(bytes[i]);
+        *out++ = QChar(digits[byte >> 4]);
+        *out++ = QChar(digits[byte & 0x0F]);
+    }
 }
 
 // A tab or line break inside a field would break the line into others.
-QString field(QString text)
+void appendField(QString &text, const QString &field)
 {
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
-        .replace(QLatin1Char('\r'), QLatin1Char(' '))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const qsizetype start = text.size();
+    text.append(field);
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n')
+            text[i] = QLatin1Char(' ');
+    }
 }
 
 } // namespace
+
+void appendIsoTimeWithMs(QString &text, const QDateTime &time)
+{
+    // What Qt::ISODateWithMs writes for a local time, digit by digit:
+    // QDateTime::toString formats each field through a printf and cost more
+    // than all the rest of a log line.
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    if (time.timeSpec() != Qt::LocalTime || !date.isValid() || !clock.isValid() || date.year() < 1000
+        || date.year() > 9999) {
+        text.append(time.toString(Qt::ISODateWithMs));
+        return;
+    }
+    const qsizetype start = text.size();
+    text.resize(start + 23);
+    QChar *out = putDigits(text.data() + start, date.year(), 4);
+    *out++ = QLatin1Char('-');
+    out = putDigits(out, date.month(), 2);
+    *out++ = QLatin1Char('-');
+    out = putDigits(out, date.day(), 2);
+    *out++ = QLatin1Char('T');
+    out = putDigits(out, clock.hour(), 2);
+    *out++ = QLatin1Char(':');
+    out = putDigits(out, clock.minute(), 2);
+    *out++ = QLatin1Char(':');
+    out = putDigits(out, clock.second(), 2);
+    *out++ = QLatin1Char('.');
+    putDigits(out, clock.msec(), 3);
+}
 
 QString exchangeLogLine(const QDateTime &time, const QString &program, const QString &portText,
                         const ExchangeResult &result, const QString &meaning)
 {
     const bool replied = result.status == ExchangeResult::Answered || result.status == ExchangeResult::Exception;
-    const QStringList fields{
-        time.toString(Qt::ISODateWithMs),
-        field(program),
-        field(portText),
-        hexBytes(result.request),
-        replied ? hexBytes(result.reply) : ExchangeLog::tr("无应答"),
-        QString::number(replied ? result.elapsedMs : result.waitMs),
-        field(meaning),
-    };
-    return fields.join(QLatin1Char('\t'));
+    QString line;
+    line.reserve(64 + program.size() + portText.size() + 3 * (result.request.size() + result.reply.size())
+                 + meaning.size());
+    appendIsoTimeWithMs(line, time);
+    line.append(QLatin1Char('\t'));
+    appendField(line, program);
+    line.append(QLatin1Char('\t'));
+    appendField(line, portText);
+    line.append(QLatin1Char('\t'));
+    appendHex(line, result.request);
+    line.append(QLatin1Char('\t'));
+    if (replied)
+        appendHex(line, result.reply);
+    else
+        line.append(ExchangeLog::tr("无应答"));
+    line.append(QLatin1Char('\t'));
+    line.append(QString::number(replied ? result.elapsedMs : result.waitMs));
+    line.append(QLatin1Char('\t'));
+    appendField(line, meaning);
+    return line;
 }
 
 ExchangeLog::ExchangeLog(const QString &program, QObject *parent)

@@ -83,3 +83,6 @@ private:
 // The log line for one exchange, without its line break.
 QString exchangeLogLine(const QDateTime &time, const QString &program, const QString &portText,
                         const ExchangeResult &result, const QString &meaning);
+
+// Appends the time as Qt::ISODateWithMs writes it ("2026-12-13T08:05:09.007").
+void appendIsoTimeWithMs(QString &text, const QDateTime &time);

@@ -47,6 +47,8 @@ class TestExchangeLog : public QObject
 private slots:
     void lineFields_data();
     void lineFields();
+    void timeAsQtWritesIt_data();
+    void timeAsQtWritesIt();
     void exchangesOverALine();
     void newFileAtMidnight();
     void oldFilesRemoved();
@@ -84,6 +86,27 @@ void TestExchangeLog::lineFields()
     QFETCH(QString, meaning);
     QFETCH(QString, line);
     QCOMPARE(exchangeLogLine(noon, QStringLiteral("qv27"), QStringLiteral("COM3"), exchange, meaning), line);
+}
+
+void TestExchangeLog::timeAsQtWritesIt_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    const QDate day(2026, 12, 13);
+    QTest::newRow("midnight") << QDateTime(day, QTime(0, 0));
+    QTest::newRow("single digits everywhere") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6));
+    QTest::newRow("last millisecond of a year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("tens of milliseconds") << QDateTime(day, QTime(12, 0, 0, 50));
+    QTest::newRow("UTC keeps its Z") << QDateTime(day, QTime(12, 0), Qt::UTC);
+    QTest::newRow("a year before 1000") << QDateTime(QDate(999, 5, 6), QTime(7, 8, 9, 10));
+}
+
+// The log writes the time digit by digit; it must read as Qt would write it.
+void TestExchangeLog::timeAsQtWritesIt()
+{
+    QFETCH(QDateTime, time);
+    QString text;
+    appendIsoTimeWithMs(text, time);
+    QCOMPARE(text, time.toString(Qt::ISODateWithMs));
 }
 
 void TestExchangeLog::exchangesOverALine()
