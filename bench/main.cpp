@@ -34,15 +34,16 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27-bench"));
 
-    const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("tcp"), QStringLiteral("idle"),
+    const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("log"), QStringLiteral("tcp"),
+                          QStringLiteral("idle"),
                           QStringLiteral("startup"), QStringLiteral("whole")};
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Benchmarks of the QV-27 tool. Runs roundtrip, tcp, idle, startup and whole unless told which;\n"
+        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup and whole unless told which;\n"
         "profile runs only our side of the round trip, for valgrind --tool=callgrind."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"),
-                                 QStringLiteral("roundtrip, tcp, idle, startup, whole or profile."),
+                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole or profile."),
                                  QStringLiteral("[benchmark...]"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind; with profile, presses per button (default 1000)."),
@@ -84,6 +85,8 @@ int main(int argc, char *argv[])
     bool ok = true;
     if (chosen.contains(QLatin1String("roundtrip")))
         ok = benchRoundTrips(requests) && ok;
+    if (chosen.contains(QLatin1String("log")))
+        ok = benchLoggedRoundTrips(requests) && ok;
     if (chosen.contains(QLatin1String("tcp")))
         ok = benchTcpRoundTrips(requests) && ok;
     if (chosen.contains(QLatin1String("idle")))

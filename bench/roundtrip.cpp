@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -56,19 +59,15 @@ void printCase(const QString &name, const Side &ours, const Side &reference, int
                       .arg(reference.failed));
 }
 
-// Single requests, taking turns; who goes first alternates from one pair to
-// the next, so that neither side always runs just after the other.
-void interleave(Side &ours, Side &reference, int requests)
+// Single requests, taking turns; who goes first moves on by one from each
+// round to the next, so that no side always runs just after the same other.
+void interleave(const std::vector<Side *> &sides, int requests)
 {
+    const size_t count = sides.size();
     for (int i = 0; i < warmupRequests + requests; ++i) {
         const bool timed = i >= warmupRequests;
-        if (i % 2 == 0) {
-            ours.run(timed);
-            reference.run(timed);
-        } else {
-            reference.run(timed);
-            ours.run(timed);
-        }
+        for (size_t k = 0; k < count; ++k)
+            sides[(size_t(i) + k) % count]->run(timed);
     }
 }
 
@@ -102,7 +101,7 @@ bool benchRoundTrips(int requests)
     quint16 value = 0;
     Side readOurs{[&tool] { return tool.press(QStringLiteral("Command19")); }};
     Side readReference{[&modbus, &value] { return modbus.readRegister(107, value); }};
-    interleave(readOurs, readReference, requests);
+    interleave({&readOurs, &readReference}, requests);
     printCase(QStringLiteral("Command19 read, 1 register, %1").arg(loop), readOurs, readReference, requests);
     // Both read the same factory value; ours must have decoded it into the field.
     const QString expected = valueText(qint16(value) / 10.0f);
@@ -116,7 +115,7 @@ bool benchRoundTrips(int requests)
     const QList<quint16> limits(50, quint16(-35));
     Side allSetOurs{[&tool] { return tool.press(QStringLiteral("Command1")); }};
     Side allSetReference{[&modbus, &limits] { return modbus.writeRegisters(101, limits); }};
-    interleave(allSetOurs, allSetReference, requests);
+    interleave({&allSetOurs, &allSetReference}, requests);
     printCase(QStringLiteral("ALL SET write, 50 registers, %1").arg(loop), allSetOurs, allSetReference, requests);
     return true;
 }
@@ -140,7 +139,7 @@ bool benchTcpRoundTrips(int requests)
     }
     Side tcp{[&overTcp] { return overTcp.press(QStringLiteral("Command19")); }};
     Side pty{[&overPty] { return overPty.press(QStringLiteral("Command19")); }};
-    interleave(tcp, pty, requests);
+    interleave({&tcp, &pty}, requests);
 
     const QString name = QStringLiteral("Command19 over TCP, loopback, %1").arg(eventLoopName());
     const double ratio = tcp.times.median() / pty.times.median();
@@ -151,5 +150,55 @@ bool benchTcpRoundTrips(int requests)
               ratioText(tcp.times.p99() / pty.times.p99()), QString(), QString()});
     if (tcp.failed || pty.failed)
         printNote(QStringLiteral("%1: without a reply: TCP %2, pty %3").arg(name).arg(tcp.failed).arg(pty.failed));
+    return true;
+}
+
+bool benchLoggedRoundTrips(int requests)
+{
+    // Three controllers on one thread, each on its own pseudo-terminal: ours
+    // keeping the exchange log as the window does, ours without it, and
+    // libmodbus.
+    SimulatorThread simulators(3);
+    if (!simulators.open()) {
+        printNote(QStringLiteral("logged round trips skipped: no simulator (%1)").arg(simulators.errorString()));
+        return false;
+    }
+    QTemporaryDir logFolder;
+    ToolLine logged(simulators.slavePaths().at(0));
+    logged.keepExchangeLog(logFolder.path());
+    ToolLine unlogged(simulators.slavePaths().at(1));
+    if (!logFolder.isValid() || !logged.open() || !unlogged.open()) {
+        printNote(QStringLiteral("logged round trips skipped: a port does not open (%1%2)")
+                      .arg(logged.errorString(), unlogged.errorString()));
+        return false;
+    }
+    ModbusLine modbus(simulators.slavePaths().at(2), 1);
+    if (!modbus.isOpen()) {
+        printNote(QStringLiteral("logged round trips skipped: libmodbus cannot open its port (%1)")
+                      .arg(modbus.errorString()));
+        return false;
+    }
+
+    quint16 value = 0;
+    Side withLog{[&logged] { return logged.press(QStringLiteral("Command19")); }};
+    Side withoutLog{[&unlogged] { return unlogged.press(QStringLiteral("Command19")); }};
+    Side reference{[&modbus, &value] { return modbus.readRegister(107, value); }};
+    interleave({&withLog, &withoutLog, &reference}, requests);
+
+    // libmodbus keeps no log: these rows say what the window's log adds to a
+    // press, and carry no goal.
+    const QString name = QStringLiteral("Command19 with exchange log, %1").arg(eventLoopName());
+    printRow({name, QStringLiteral("median"), micros(withLog.times.median()),
+              micros(reference.times.median()) + QStringLiteral(" libmodbus"),
+              ratioText(withLog.times.median() / reference.times.median()), QStringLiteral("(report)"), QString()});
+    printRow({name, QStringLiteral("log cost"), micros(withLog.times.median()),
+              micros(withoutLog.times.median()) + QStringLiteral(" ours, no log"),
+              ratioText(withLog.times.median() / withoutLog.times.median()), QStringLiteral("(report)"), QString()});
+    if (withLog.failed || withoutLog.failed || reference.failed)
+        printNote(QStringLiteral("%1: without a reply: logged %2, unlogged %3, libmodbus %4")
+                      .arg(name)
+                      .arg(withLog.failed)
+                      .arg(withoutLog.failed)
+                      .arg(reference.failed));
     return true;
 }

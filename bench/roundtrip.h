@@ -9,3 +9,7 @@ bool benchRoundTrips(int requests);
 // Our Command19 round trip through a TCP gateway on loopback against the same
 // over a pseudo-terminal, both against the simulator on one thread.
 bool benchTcpRoundTrips(int requests);
+
+// Our Command19 round trip with the exchange log kept, as the window keeps
+// it, against libmodbus and against ours without the log.
+bool benchLoggedRoundTrips(int requests);

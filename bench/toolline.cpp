@@ -1,5 +1,7 @@
 #include "toolline.h"
 
+#include "exchangemeaning.h"
+
 ToolLine::ToolLine(const QString &portText) : m_portText(portText)
 {
     m_fields.setSelectedIndex(QStringLiteral("T_ch"), 6);
@@ -11,6 +13,8 @@ bool ToolLine::open()
 {
     if (!m_port.open(m_portText, QStringLiteral("9600")))
         return false;
+    if (m_log)
+        m_log->setPortText(m_portText);
     // Opening the port in the window switches the monitor log on.
     m_transaction.setLogEnabled(true);
     return true;
@@ -19,4 +23,12 @@ bool ToolLine::open()
 bool ToolLine::press(const QString &button)
 {
     return m_catalogue.press(button) && m_transaction.replyDone();
+}
+
+void ToolLine::keepExchangeLog(const QString &folder)
+{
+    m_log = std::make_unique<ExchangeLog>(QStringLiteral("qv27"));
+    m_log->setFolder(folder);
+    m_log->setDescribe(describeExchange);
+    m_log->attach(m_transaction);
 }

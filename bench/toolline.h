@@ -1,11 +1,14 @@
 #pragma once
 
 #include "catalogue.h"
+#include "exchangelog.h"
 #include "memoryfields.h"
 #include "lineport.h"
 #include "transaction.h"
 
 #include <QString>
+
+#include <memory>
 
 // Our side of the line, put together as the window puts it: the port the
 // port box names (a pseudo-terminal, or tcp://HOST:PORT), the transaction with its monitor log switched on, and the catalogue
@@ -25,10 +28,16 @@ public:
 
     MemoryFields &fields() { return m_fields; }
 
+    // Records every exchange in a log in this folder, as the window does
+    // unless started with --no-log.
+    void keepExchangeLog(const QString &folder);
+
+
 private:
     QString m_portText;
     LinePort m_port;
     Transaction m_transaction{m_port};
     MemoryFields m_fields;
     Catalogue m_catalogue{m_transaction, m_fields};
+    std::unique_ptr<ExchangeLog> m_log;
 };
