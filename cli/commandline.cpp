@@ -284,6 +284,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         const int first = firstIndex(setting);
         const int last = lastIndex(setting);
         const std::optional<int> index = wholeNumber(parser.value(Opt::channel), first, last);
+        if (!index && parser.isSet(Opt::channel))
+            return usageError(Text::tr("--channel %1 不适用于 %2：取 %3 到 %4")
+                                  .arg(parser.value(Opt::channel), key, QString::number(first), QString::number(last)));
         if (!index)
             return usageError(setting.scope == SettingScope::Channel
                              ? Text::tr("%1 需要 --channel，取 %2 到 %3").arg(key).arg(first).arg(last)

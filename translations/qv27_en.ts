@@ -1714,6 +1714,10 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
         <source>%1（用法见 qv27ctl --help）</source>
         <translation>%1 (qv27ctl --help shows how it is used)</translation>
     </message>
+    <message>
+        <source>--channel %1 不适用于 %2：取 %3 到 %4</source>
+        <translation>--channel %1 does not apply to %2: from %3 to %4</translation>
+    </message>
 </context>
 <context>
     <name>qv27sim</name>

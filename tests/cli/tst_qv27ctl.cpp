@@ -494,40 +494,44 @@ void TestQv27ctl::scan()
 void TestQv27ctl::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    // What the message must quote, when it matters.
+    QTest::addColumn<QString>("quotes");
 
     const QString port = QStringLiteral("/dev/qv27-no-such-port");
-    QTest::newRow("no command") << QStringList{};
-    QTest::newRow("no such command") << QStringList{"copy", "--port", port};
-    QTest::newRow("no such option") << QStringList{"backup", "--port", port, "--fast"};
-    QTest::newRow("backup without --port") << QStringList{"backup"};
-    QTest::newRow("backup of a list without -o") << QStringList{"backup", "--port", port, "--station", "1,2"};
-    QTest::newRow("backup with --dry-run") << QStringList{"backup", "--port", port, "--dry-run"};
-    QTest::newRow("restore without FILE") << QStringList{"restore", "--port", port};
-    QTest::newRow("restore of a station list") << QStringList{"restore", golden, "--port", port, "--station", "1-3"};
-    QTest::newRow("diff of two files with --port") << QStringList{"diff", golden, golden, "--port", port};
-    QTest::newRow("diff of three files") << QStringList{"diff", golden, golden, golden};
-    QTest::newRow("scan with --station") << QStringList{"scan", "--port", port, "--station", "3"};
-    QTest::newRow("--stations 1-300") << QStringList{"scan", "--port", port, "--stations", "1-300"};
-    QTest::newRow("--stations 0-5: 0 is every controller at once") << QStringList{"scan", "--port", port, "--stations", "0-5"};
-    QTest::newRow("--station 256") << QStringList{"backup", "--port", port, "--station", "256"};
-    QTest::newRow("--baud fast") << QStringList{"backup", "--port", port, "--baud", "fast"};
-    QTest::newRow("--timeout 0") << QStringList{"backup", "--port", port, "--timeout", "0"};
-    QTest::newRow("get of no such setting") << QStringList{"get", "eeprom", "--port", port};
-    QTest::newRow("get of a channel setting without --channel") << QStringList{"get", "upper_limit", "--port", port};
-    QTest::newRow("get with --channel 51") << QStringList{"get", "upper_limit", "--channel", "51", "--port", port};
-    QTest::newRow("get of a device setting with --channel") << QStringList{"get", "baud", "--channel", "1", "--port", port};
-    QTest::newRow("set without a value") << QStringList{"set", "baud", "--port", port};
-    QTest::newRow("set baud 14400") << QStringList{"set", "baud", "14400", "--port", port};
-    QTest::newRow("set upper_limit 1,5") << QStringList{"set", "upper_limit", "1,5", "--channel", "1", "--port", port};
-    QTest::newRow("set --json") << QStringList{"set", "baud", "9600", "--port", port, "--json"};
+    QTest::newRow("no command") << QStringList{} << QString();
+    QTest::newRow("no such command") << QStringList{"copy", "--port", port} << QString();
+    QTest::newRow("no such option") << QStringList{"backup", "--port", port, "--fast"} << QString();
+    QTest::newRow("backup without --port") << QStringList{"backup"} << QString();
+    QTest::newRow("backup of a list without -o") << QStringList{"backup", "--port", port, "--station", "1,2"} << QString();
+    QTest::newRow("backup with --dry-run") << QStringList{"backup", "--port", port, "--dry-run"} << QString();
+    QTest::newRow("restore without FILE") << QStringList{"restore", "--port", port} << QString();
+    QTest::newRow("restore of a station list") << QStringList{"restore", golden, "--port", port, "--station", "1-3"} << QString();
+    QTest::newRow("diff of two files with --port") << QStringList{"diff", golden, golden, "--port", port} << QString();
+    QTest::newRow("diff of three files") << QStringList{"diff", golden, golden, golden} << QString();
+    QTest::newRow("scan with --station") << QStringList{"scan", "--port", port, "--station", "3"} << QString();
+    QTest::newRow("--stations 1-300") << QStringList{"scan", "--port", port, "--stations", "1-300"} << QString();
+    QTest::newRow("--stations 0-5: 0 is every controller at once") << QStringList{"scan", "--port", port, "--stations", "0-5"} << QString();
+    QTest::newRow("--station 256") << QStringList{"backup", "--port", port, "--station", "256"} << QString();
+    QTest::newRow("--baud fast") << QStringList{"backup", "--port", port, "--baud", "fast"} << QString();
+    QTest::newRow("--timeout 0") << QStringList{"backup", "--port", port, "--timeout", "0"} << QString();
+    QTest::newRow("get of no such setting") << QStringList{"get", "eeprom", "--port", port} << QString();
+    QTest::newRow("get of a channel setting without --channel") << QStringList{"get", "upper_limit", "--port", port} << QString();
+    QTest::newRow("get with --channel 51") << QStringList{"get", "upper_limit", "--channel", "51", "--port", port} << QStringLiteral("--channel 51");
+    QTest::newRow("get of a device setting with --channel") << QStringList{"get", "baud", "--channel", "1", "--port", port} << QString();
+    QTest::newRow("set without a value") << QStringList{"set", "baud", "--port", port} << QString();
+    QTest::newRow("set baud 14400") << QStringList{"set", "baud", "14400", "--port", port} << QString();
+    QTest::newRow("set upper_limit 1,5") << QStringList{"set", "upper_limit", "1,5", "--channel", "1", "--port", port} << QString();
+    QTest::newRow("set --json") << QStringList{"set", "baud", "9600", "--port", port, "--json"} << QString();
 }
 
 void TestQv27ctl::badUsage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, quotes);
     const CtlRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 2, said(run));
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: ")) && run.err.count(QLatin1Char('\n')) == 1, said(run));
+    QVERIFY2(run.err.contains(quotes), said(run));
     QCOMPARE(run.out, QString());
 }
 
