@@ -2,6 +2,7 @@
 
 #include "monitortext.h"
 #include "registers.h"
+#include "requestframes.h"
 #include "settingtable.h"
 #include "settingvalue.h"
 
@@ -14,11 +15,6 @@ struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(ExchangeMeaning)
 };
-
-quint16 wordAt(const QByteArray &bytes, qsizetype i)
-{
-    return quint16(quint8(bytes[i]) << 8 | quint8(bytes[i + 1]));
-}
 
 // The registers a person knows by name besides the settings of a backup:
 // live readings and actions.

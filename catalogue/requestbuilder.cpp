@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "numberreading.h"
 #include "rounding.h"
+#include "requestframes.h"
 #include "requesttable.h"
 
 #include <QCoreApplication>
@@ -207,27 +208,12 @@ BuiltRequest Builder::build()
     if (!words)
         return {{}, m_refusal};
 
-    // Functions 3 and 6: station, function, register, one 16-bit field, CRC.
-    // Function 16: station, function, register, count, byte count, the
-    // values, CRC: 9 + 2 x count bytes.
-    const bool block = m_request.function == 16;
-    QByteArray frame(block ? 9 + 2 * words->size() : 8, '\0');
-    auto put16 = [&frame](qsizetype at, quint16 v) {
-        frame[at] = char(v >> 8);
-        frame[at + 1] = char(v & 0xFF);
-    };
-    frame[0] = char(*stationByte);
-    frame[1] = char(m_request.function);
-    put16(2, *start);
-    if (block) {
-        put16(4, quint16(words->size()));
-        frame[6] = char(2 * words->size());
-        for (qsizetype i = 0; i < words->size(); ++i)
-            put16(7 + 2 * i, words->at(i));
-    } else {
-        put16(4, words->first());
+    // The table holds functions 3, 6 and 16 only.
+    switch (m_request.function) {
+    case 16: return {writeBlockRequest(*stationByte, *start, *words), {}};
+    case 6: return {writeRequest(*stationByte, *start, words->first()), {}};
+    default: return {readRequest(*stationByte, *start, words->first()), {}};
     }
-    return {frame, {}};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "replyfit.h"
 
 #include "monitortext.h"
+#include "requestframes.h"
 
 #include <QCoreApplication>
 
@@ -12,11 +13,6 @@ struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(ReplyFit)
 };
-
-quint16 wordAt(const QByteArray &bytes, qsizetype i)
-{
-    return quint16(quint8(bytes[i]) << 8 | quint8(bytes[i + 1]));
-}
 
 QString registerText(quint16 reg)
 {

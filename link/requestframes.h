@@ -4,8 +4,9 @@
 #include <QList>
 #include <QtGlobal>
 
-// The three requests whole-controller work sends, full length with the two
-// CRC bytes left zero for the transaction to fill.
+// The frames of the three functions the controller answers, full length
+// with the two CRC bytes left zero for the transaction to fill. Registers
+// and values travel high byte first.
 
 // A read reply has room for 250 data bytes; a block write request for 246
 // (station, function, start, count and byte count take 7 of 256 bytes,
@@ -22,3 +23,9 @@ QByteArray writeBlockRequest(quint8 station, quint16 first, const QList<quint16>
 
 // The register values of a function 3 reply that fits its request.
 QList<quint16> readReplyValues(const QByteArray &reply);
+
+// The 16-bit word at `at` and `at + 1`, high byte first.
+inline quint16 wordAt(const QByteArray &bytes, qsizetype at)
+{
+    return quint16(quint8(bytes[at]) << 8 | quint8(bytes[at + 1]));
+}
