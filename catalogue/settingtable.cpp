@@ -121,6 +121,15 @@ SettingAt settingAt(quint16 reg)
     return {};
 }
 
+QList<const Setting *> settingsOf(SettingScope scope)
+{
+    QList<const Setting *> settings;
+    for (const Setting &setting : table)
+        if (setting.scope == scope)
+            settings.append(&setting);
+    return settings;
+}
+
 QList<SettingAt> allSettings()
 {
     QList<SettingAt> all;

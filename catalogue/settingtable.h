@@ -65,6 +65,8 @@ std::span<const Setting> settingTable();
 // The setting's name in the operator's language: "上限值".
 QString settingName(const Setting &setting);
 const Setting *findSetting(const QString &key);
+// The settings of one scope, in the table's order.
+QList<const Setting *> settingsOf(SettingScope scope);
 
 // The channels or slots a setting has: {0} for a device setting.
 int firstIndex(const Setting &setting);

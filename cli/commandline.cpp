@@ -45,9 +45,8 @@ const QString lang = QStringLiteral("lang");
 QString settingNames(SettingScope scope)
 {
     QStringList names;
-    for (const Setting &setting : settingTable())
-        if (setting.scope == scope)
-            names.append(QString::fromLatin1(setting.key));
+    for (const Setting *setting : settingsOf(scope))
+        names.append(QString::fromLatin1(setting->key));
     return names.join(QStringLiteral(", "));
 }
 

@@ -46,15 +46,6 @@ QString entryKey(const Setting &setting)
     return setting.scope == SettingScope::IdSlot ? Key::id : keyOf(setting);
 }
 
-QList<const Setting *> settingsOf(SettingScope scope)
-{
-    QList<const Setting *> settings;
-    for (const Setting &setting : settingTable())
-        if (setting.scope == scope)
-            settings.append(&setting);
-    return settings;
-}
-
 class Reader
 {
 public:

@@ -16,15 +16,6 @@ const QColor editedTint(255, 236, 170);
 const QColor differingText(200, 0, 0);
 const QColor dimmedText(150, 150, 150);
 
-QList<const Setting *> settingsOf(SettingScope scope)
-{
-    QList<const Setting *> settings;
-    for (const Setting &setting : settingTable())
-        if (setting.scope == scope)
-            settings.append(&setting);
-    return settings;
-}
-
 } // namespace
 
 SettingGridModel *SettingGridModel::channels(SettingSheet &sheet, QObject *parent)
