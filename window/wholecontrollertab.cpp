@@ -500,22 +500,31 @@ void WholeControllerTab::save()
                                         .arg(edited));
 }
 
+std::optional<Backup> WholeControllerTab::readChosenBackup(FileChoice choice, QString &path)
+{
+    path = m_chooseFile(choice, m_folder);
+    if (path.isEmpty())
+        return std::nullopt;
+    const BackupFileRead file = loadBackupFile(path);
+    if (!file.ok()) {
+        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
+        return std::nullopt;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    return file.backup;
+}
+
 void WholeControllerTab::load()
 {
     if (running())
         return;
-    const QString path = m_chooseFile(FileChoice::LoadBackup, m_folder);
-    if (path.isEmpty())
+    QString path;
+    const std::optional<Backup> backup = readChosenBackup(FileChoice::LoadBackup, path);
+    if (!backup)
         return;
-    const BackupFileRead file = loadBackupFile(path);
-    if (!file.ok()) {
-        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
-        return;
-    }
-    m_folder = QFileInfo(path).absolutePath();
     m_sheet.clearComparison();
-    m_sheet.load(file.backup.values);
-    m_tableStation = file.backup.station;
+    m_sheet.load(backup->values);
+    m_tableStation = backup->station;
     const int edited = editedCount();
     showStatus(edited == 0 ? tr("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
                                   : tr("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")
@@ -527,16 +536,11 @@ void WholeControllerTab::compareWithFile()
 {
     if (running())
         return;
-    const QString path = m_chooseFile(FileChoice::CompareBackup, m_folder);
-    if (path.isEmpty())
+    QString path;
+    const std::optional<Backup> backup = readChosenBackup(FileChoice::CompareBackup, path);
+    if (!backup)
         return;
-    const BackupFileRead file = loadBackupFile(path);
-    if (!file.ok()) {
-        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
-        return;
-    }
-    m_folder = QFileInfo(path).absolutePath();
-    const QList<SettingAt> differing = m_sheet.compareWith(file.backup.values, tr("文件"));
+    const QList<SettingAt> differing = m_sheet.compareWith(backup->values, tr("文件"));
     const QList<SettingAt> shown = tableSettings();
     const qsizetype inTable =
         std::count_if(differing.begin(), differing.end(), [&](const SettingAt &at) { return shown.contains(at); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup.h"
 #include "filechooser.h"
 #include "linestop.h"
 #include "linetiming.h"
@@ -70,6 +71,9 @@ private:
     void compareWithFile();
     void save();
     void load();
+    // Asks for a backup file and reads it; says why when it cannot. `path`
+    // gets the file chosen.
+    std::optional<Backup> readChosenBackup(FileChoice choice, QString &path);
     void cancel();
 
     // The port is open and localAddr names a station; says why not.
