@@ -4,6 +4,7 @@
 #include "backupfile.h"
 #include "controllervalues.h"
 #include "ctlprocess.h"
+#include "pymodbusslave.h"
 #include "socatpair.h"
 
 #include <QProcess>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString python = QStringLiteral("/usr/bin/python3");
 const QString golden = QStringLiteral(QV27_TEST_DATA "/station-5.json");
 
 } // namespace
@@ -37,19 +37,14 @@ private:
 
 void TestQv27ctlPymodbus::initTestCase()
 {
-    // Debian's pymodbus loads only under Debian's own Python.
-    if (QProcess::execute(python, {"-c", "import pymodbus.server, serial_asyncio"}) != 0)
+    if (!PymodbusSlave::available())
         QSKIP("/usr/bin/python3 cannot import pymodbus with its serial server");
     if (!SocatPair::available())
         QSKIP("socat is not installed");
     m_cable = std::make_unique<SocatPair>();
     QVERIFY(m_cable->isReady());
 
-    m_slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_slave.start(python, {QStringLiteral(QV27_PYMODBUS_SLAVE), m_cable->first()});
-    QByteArray said;
-    while (!said.contains("ready") && m_slave.waitForReadyRead(10000))
-        said += m_slave.readAllStandardOutput();
+    const QByteArray said = PymodbusSlave::start(m_slave, m_cable->first());
     QVERIFY2(said.contains("ready"), said.constData());
 }
 

@@ -4,6 +4,7 @@
 
 #include "frames.h"
 #include "lineport.h"
+#include "pymodbusslave.h"
 #include "socatpair.h"
 #include "transaction.h"
 
@@ -13,12 +14,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-const QString python = QStringLiteral("/usr/bin/python3");
-
-} // namespace
 
 class TestPymodbusSlave : public QObject
 {
@@ -31,8 +26,6 @@ private slots:
     void exchanges();
 
 private:
-    bool startSlave(QProcess &slave, const QString &where);
-
     std::unique_ptr<SocatPair> m_cable;
     QProcess m_serialSlave;
     QProcess m_tcpSlave;
@@ -42,27 +35,16 @@ private:
     Transaction m_tcpTx{m_tcpPort};
 };
 
-bool TestPymodbusSlave::startSlave(QProcess &slave, const QString &where)
-{
-    slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    slave.start(python, {QStringLiteral(QV27_PYMODBUS_SLAVE), where});
-    QByteArray said;
-    while (!said.contains("ready") && slave.waitForReadyRead(10000))
-        said += slave.readAllStandardOutput();
-    return said.contains("ready");
-}
-
 void TestPymodbusSlave::initTestCase()
 {
-    // Debian's pymodbus loads only under Debian's own Python.
-    if (QProcess::execute(python, {"-c", "import pymodbus.server, serial_asyncio"}) != 0)
+    if (!PymodbusSlave::available())
         QSKIP("/usr/bin/python3 cannot import pymodbus with its serial server");
     if (!SocatPair::available())
         QSKIP("socat is not installed");
     m_cable = std::make_unique<SocatPair>();
     QVERIFY(m_cable->isReady());
 
-    QVERIFY(startSlave(m_serialSlave, m_cable->first()));
+    QVERIFY(PymodbusSlave::start(m_serialSlave, m_cable->first()).contains("ready"));
     QVERIFY(m_serialPort.open(m_cable->second(), QStringLiteral("9600")));
 
     // A free loopback port for the gateway.
@@ -72,7 +54,7 @@ void TestPymodbusSlave::initTestCase()
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    QVERIFY(startSlave(m_tcpSlave, QStringLiteral("tcp:%1").arg(port)));
+    QVERIFY(PymodbusSlave::start(m_tcpSlave, QStringLiteral("tcp:%1").arg(port)).contains("ready"));
     QVERIFY2(m_tcpPort.open(QStringLiteral("tcp://127.0.0.1:%1").arg(port), QString()),
              qPrintable(m_tcpPort.errorDescription()));
 }
