@@ -1,5 +1,6 @@
 #include "settingvalue.h"
 
+#include "monitortext.h"
 #include "requesttable.h"
 
 #include <QCoreApplication>
@@ -143,7 +144,7 @@ std::optional<QJsonValue> settingValue(const Setting &setting, const QList<quint
     case SettingKind::IdBytes: {
         QStringList bytes;
         for (quint16 r : registers)
-            bytes.append(QStringLiteral("%1").arg(r, 2, 16, QLatin1Char('0')).toUpper());
+            bytes.append(hexByteText(quint8(r))); // each checked to 0-255 above
         return QJsonValue(bytes.join(QLatin1Char(' ')));
     }
     }

@@ -33,6 +33,8 @@ struct ExchangeResult
     qint64 elapsedMs = 0; // from the send to the reply or the deadline
 
     bool answered() const { return status == Answered; }
+    // The controller sent a reply that fits, an exception reply included.
+    bool replied() const { return status == Answered || status == Exception; }
     // The exception code of an Exception reply.
     quint8 exceptionCode() const { return reply.size() >= 3 ? quint8(reply[2]) : 0; }
 };

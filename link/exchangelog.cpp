@@ -1,9 +1,9 @@
 #include "exchangelog.h"
 
+#include "monitortext.h"
 #include "transaction.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -14,24 +14,6 @@ QChar *putDigits(QChar *out, int value, int width)
     for (int i = width - 1; i >= 0; --i, value /= 10)
         out[i] = QChar(u'0' + value % 10);
     return out + width;
-}
-
-// Bytes as the monitor writes them: two upper-case hex digits, one space apart.
-void appendHex(QString &text, const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return;
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    const qsizetype start = text.size();
-    text.resize(start + 3 * bytes.size() - 1);
-    QChar *out = text.data() + start;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (i > 0)
-            *out++ = QLatin1Char(' ');
-        const quint8 byte = quint8(bytes[i]);
-        *out++ = QChar(digits[byte >> 4]);
-        *out++ = QChar(digits[byte & 0x0F]);
-    }
 }
 
 // A tab or line break inside a field would break the line into others.
@@ -79,7 +61,6 @@ void appendIsoTimeWithMs(QString &text, const QDateTime &time)
 QString exchangeLogLine(const QDateTime &time, const QString &program, const QString &portText,
                         const ExchangeResult &result, const QString &meaning)
 {
-    const bool replied = result.status == ExchangeResult::Answered || result.status == ExchangeResult::Exception;
     QString line;
     line.reserve(64 + program.size() + portText.size() + 3 * (result.request.size() + result.reply.size())
                  + meaning.size());
@@ -89,14 +70,14 @@ QString exchangeLogLine(const QDateTime &time, const QString &program, const QSt
     line.append(QLatin1Char('\t'));
     appendField(line, portText);
     line.append(QLatin1Char('\t'));
-    appendHex(line, result.request);
+    appendHexText(line, result.request);
     line.append(QLatin1Char('\t'));
-    if (replied)
-        appendHex(line, result.reply);
+    if (result.replied())
+        appendHexText(line, result.reply);
     else
         line.append(ExchangeLog::tr("无应答"));
     line.append(QLatin1Char('\t'));
-    line.append(QString::number(replied ? result.elapsedMs : result.waitMs));
+    line.append(QString::number(result.replied() ? result.elapsedMs : result.waitMs));
     line.append(QLatin1Char('\t'));
     appendField(line, meaning);
     return line;
@@ -157,8 +138,7 @@ void ExchangeLog::record(const ExchangeResult &result)
     const QDateTime now = m_clock();
     if (!openFileFor(now.date()))
         return;
-    const bool replied = result.status == ExchangeResult::Answered || result.status == ExchangeResult::Exception;
-    const QString meaning = m_describe ? m_describe(result.request, replied ? result.reply : QByteArray()) : QString();
+    const QString meaning = m_describe ? m_describe(result.request, result.replied() ? result.reply : QByteArray()) : QString();
     const QByteArray line = exchangeLogLine(now, m_program, m_portText, result, meaning).toUtf8() + '\n';
     // Flushed line by line: what was sent is on record even if we crash.
     if (m_file.write(line) != line.size() || !m_file.flush())

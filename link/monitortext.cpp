@@ -38,6 +38,22 @@ QString hexByteText(quint8 byte)
     return QString(chars, 2);
 }
 
+void appendHexText(QString &text, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const qsizetype start = text.size();
+    text.resize(start + 3 * bytes.size() - 1);
+    QChar *out = text.data() + start;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            *out++ = QLatin1Char(' ');
+        const quint8 byte = quint8(bytes[i]);
+        *out++ = QLatin1Char(hexDigits[byte >> 4]);
+        *out++ = QLatin1Char(hexDigits[byte & 0x0F]);
+    }
+}
+
 QString sendLine(const QByteArray &frame, qsizetype count)
 {
     return hexLine(Text::tr("发送") + QStringLiteral(":\t"), frame.constData(), qBound(qsizetype(0), count, frame.size()),

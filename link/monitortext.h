@@ -8,6 +8,8 @@
 // end in CR LF exactly as the technician's captures have always looked.
 
 QString hexByteText(quint8 byte);
+// Appends the bytes one space apart, with no line end: "00 03 02 FF 80".
+void appendHexText(QString &text, const QByteArray &bytes);
 QString sendLine(const QByteArray &frame, qsizetype count);
 QString receiveLine(const QByteArray &bytes);
 

@@ -37,8 +37,9 @@ QString misfitLine(const QString &why)
 
 QString lateLine(const QByteArray &request)
 {
-    return Transaction::tr("以上为此前请求的迟到应答：%1").arg(QString::fromLatin1(request.toHex(' ').toUpper()))
-           + QStringLiteral("\r\n");
+    QString bytes;
+    appendHexText(bytes, request);
+    return Transaction::tr("以上为此前请求的迟到应答：%1").arg(bytes) + QStringLiteral("\r\n");
 }
 
 } // namespace
@@ -105,9 +106,7 @@ quint64 Transaction::enqueue(Exchange exchange)
 {
     Pending pending{m_nextId++, std::move(exchange), 0};
     if (!m_port.portOpen()) {
-        ExchangeResult result;
-        result.id = pending.id;
-        result.request = pending.exchange.frame;
+        const ExchangeResult result = resultOf(pending, ExchangeResult::Dropped, {});
         QTimer::singleShot(0, this, [this, result] { report(result); });
         return pending.id;
     }
@@ -131,11 +130,8 @@ void Transaction::startNext()
 
 void Transaction::start(const Pending &pending)
 {
-    ExchangeResult dropped;
-    dropped.id = pending.id;
-    dropped.request = pending.exchange.frame;
     if (!m_port.portOpen()) {
-        report(dropped);
+        report(resultOf(pending, ExchangeResult::Dropped, {}));
         return;
     }
 
@@ -152,7 +148,7 @@ void Transaction::start(const Pending &pending)
     // Nothing went out, so there is nothing to log and no reply to wait for.
     const QByteArray &frame = pending.exchange.frame;
     if (!m_port.output(frame)) {
-        report(dropped);
+        report(resultOf(pending, ExchangeResult::Dropped, {}));
         return;
     }
     m_waiting = true;
@@ -214,12 +210,8 @@ void Transaction::abandon()
     const QList<Pending> held = std::exchange(m_held, {});
     if (m_waiting)
         finish(ExchangeResult::Dropped, {});
-    for (const Pending &pending : held) {
-        ExchangeResult result;
-        result.id = pending.id;
-        result.request = pending.exchange.frame;
-        report(result);
-    }
+    for (const Pending &pending : held)
+        report(resultOf(pending, ExchangeResult::Dropped, {}));
 }
 
 void Transaction::handleReceived()
