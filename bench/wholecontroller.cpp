@@ -70,7 +70,6 @@ TimedRead ourBackup(const QString &path, int longest)
     TimedRead backup;
     if (!session.open(path, baud))
         return backup;
-    session.transaction().setLogEnabled(false);
     RegisterReader reader(session.transaction(), LineTiming{});
     backup.seconds = secondsOf([&] { runToEnd(reader, [&] { reader.start(1, backupRegisters(), longest); }); });
     backup.read = reader.result();
@@ -174,7 +173,6 @@ bool benchRestore()
         printNote(QStringLiteral("restore skipped: no simulator or no port (%1)").arg(session.error()));
         return false;
     }
-    session.transaction().setLogEnabled(false);
     // A factory controller, and a backup of it with channel 3 changed: its
     // limits, delays and correction.
     QMap<quint16, quint16> target;

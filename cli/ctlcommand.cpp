@@ -18,8 +18,6 @@ CtlCommand::~CtlCommand() = default;
 bool CtlCommand::openLine()
 {
     if (m_session.open(m_options.port, m_options.baud)) {
-        // No monitor box to show the lines in.
-        m_session.transaction().setLogEnabled(false);
         if (!m_options.noLog)
             startExchangeLog();
         return true;

@@ -10,8 +10,12 @@ bool LineSession::open(const QString &portText, qint32 baud)
     m_portText = portText;
     m_baud = baud;
     m_error.clear();
-    if (m_connection.open(portText, QString::number(baud)))
+    if (m_connection.open(portText, QString::number(baud))) {
+        // Opening switches the monitor lines on for the window's box; whole-
+        // controller work has no box to show them in, after a reopen too.
+        m_transaction.setLogEnabled(false);
         return true;
+    }
     m_error = m_port.errorDescription();
     return false;
 }

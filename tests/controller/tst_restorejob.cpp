@@ -161,6 +161,8 @@ void TestRestoreJob::baudRateLast()
                                   "read 3+1 @7"}));
     QCOMPARE(job.result().baud, 19200);
     QCOMPARE(line.session.baud(), 19200);
+    // No monitor box behind the session: reopened, it still keeps no lines.
+    QVERIFY(!line.session.transaction().logEnabled());
     QCOMPARE(line.sim.model().value(3), quint16(6));
 
     // Without a way to reopen the port the baud rate is held back.
