@@ -39,7 +39,6 @@ public:
 
     // While a run goes the controller's values are coming in: nothing is typed or pasted.
     void setReadOnly(bool readOnly);
-    bool isReadOnly() const { return m_readOnly; }
 
     // The block the cells span, as tab-separated lines of their texts.
     QString copyText(const QModelIndexList &cells) const;

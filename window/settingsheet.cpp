@@ -24,14 +24,6 @@ QMap<quint16, quint16> SettingSheet::edits(const QList<SettingAt> &among) const
     return values;
 }
 
-bool SettingSheet::isComplete() const
-{
-    for (quint16 reg : backupRegisters())
-        if (!m_shown.contains(reg))
-            return false;
-    return true;
-}
-
 void SettingSheet::takeFromController(const QMap<quint16, quint16> &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {

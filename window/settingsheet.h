@@ -28,8 +28,6 @@ public:
     bool isEdited(const SettingAt &at) const;
     // The registers of every edited setting among these, as the table shows them.
     QMap<quint16, quint16> edits(const QList<SettingAt> &among) const;
-    // The table holds every register of a backup.
-    bool isComplete() const;
 
     // Values read from the controller: the table shows them, edits of those
     // registers are gone.

@@ -455,9 +455,8 @@ void WholeControllerTab::jobFinished()
     end(status.join(tr("，")), writeProblems());
 }
 
-QString WholeControllerTab::backupProblem() const
+QString WholeControllerTab::backupProblem(const Backup &backup) const
 {
-    const Backup backup{m_tableStation, {}, m_sheet.shown()};
     for (const SettingAt &at : allSettings())
         if (!backup.valueOf(at))
             return tr("无法保存：%1 为 %2，不在 %3 之内")
@@ -474,18 +473,19 @@ void WholeControllerTab::save()
 {
     if (running())
         return;
-    if (!m_sheet.isComplete()) {
+    Backup backup{m_tableStation, {}, m_sheet.shown()};
+    if (!backup.isComplete()) {
         emit message(tr("表中还有不知道的参数：请先“全部读取”或“载入…”，再保存"));
         return;
     }
-    if (const QString problem = backupProblem(); !problem.isEmpty()) {
+    if (const QString problem = backupProblem(backup); !problem.isEmpty()) {
         emit message(problem);
         return;
     }
     const QString path = m_chooseFile(FileChoice::SaveBackup, suggestedPath());
     if (path.isEmpty())
         return;
-    const Backup backup{m_tableStation, QDateTime::currentDateTimeUtc(), m_sheet.shown()};
+    backup.saved = QDateTime::currentDateTimeUtc();
     QString error;
     const QByteArray json = backupJson(backup, &error);
     if (json.isEmpty() || !saveBackupFile(path, json, &error)) {

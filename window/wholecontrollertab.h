@@ -56,7 +56,6 @@ public:
     // The window is closing: the run ends with nothing said.
     void abandon();
 
-    const SettingSheet &sheet() const { return m_sheet; }
 
 signals:
     void runningChanged(bool running);
@@ -90,7 +89,7 @@ private:
     QString stopSentence(LineStop stop, quint16 reg, const QString &doing) const;
     QStringList readProblems() const;
     QStringList writeProblems() const;
-    QString backupProblem() const;
+    QString backupProblem(const Backup &backup) const;
     QString suggestedPath() const;
 
     Transaction &m_transaction;
