@@ -56,7 +56,6 @@ public:
     // The window is closing: the run ends with nothing said.
     void abandon();
 
-
 signals:
     void runningChanged(bool running);
     void message(const QString &text);
