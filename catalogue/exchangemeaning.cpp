@@ -24,7 +24,7 @@ QString liveName(quint16 reg)
         return Text::tr("探头EEPROM");
     if (reg == Register::relayTest)
         return Text::tr("继电器动作测试");
-    if (reg >= Register::probeId && reg < Register::probeId + 8)
+    if (reg >= Register::probeId && reg < Register::probeId + idByteCount)
         return Text::tr("探头ID号");
     return {};
 }

@@ -2,6 +2,11 @@
 
 #include <QtGlobal>
 
+// The controller's channels, each with its limits, delays and correction.
+inline constexpr int channelCount = 50;
+// A 1-Wire probe's ID: 8 bytes, one in the low byte of each register.
+inline constexpr int idByteCount = 8;
+
 // The controller's register numbers, as its manual gives them. The request
 // table and the setting table both take their numbers from here.
 namespace Register {
@@ -28,6 +33,6 @@ inline constexpr quint16 correctionBase = 500;
 // ID table slot n (0 to 50): 8 registers from idTable + 8n, one ID byte in
 // the low byte of each.
 inline constexpr quint16 idTable = 1000;
-inline constexpr quint16 idSlotRegisters = 8;
+inline constexpr quint16 idSlotRegisters = idByteCount;
 
 } // namespace Register

@@ -138,10 +138,11 @@ std::optional<quint16> Builder::startRegister()
         // Slot n of the ID table is 8 registers from 1000 + 8n.
         const QString text = m_fields.text(QString::fromLatin1(address.field));
         const std::optional<double> slot = readNumber(text);
-        const double start = slot ? roundHalfEven(address.number + 8 * *slot) : -1;
+        const double start = slot ? roundHalfEven(address.number + idByteCount * *slot) : -1;
         if (start >= 0 && start <= 0xFFFF)
             return quint16(start);
-        m_refusal = rangeMessage(text, caption(), Asked::Number, -address.number / 8, (0xFFFF - address.number) / 8, 0);
+        m_refusal = rangeMessage(text, caption(), Asked::Number, -address.number / idByteCount,
+                                 (0xFFFF - address.number) / idByteCount, 0);
         return std::nullopt;
     }
     }

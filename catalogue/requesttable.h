@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers.h"
 #include "replykind.h"
 
 #include <QString>
@@ -61,9 +62,6 @@ struct Request
     ReplyKind replyKind;
     Selection selection;
 };
-
-inline constexpr int channelCount = 50;
-inline constexpr int idByteCount = 8;
 
 std::span<const Request> requestTable();
 const Request *findRequest(const QString &button);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registers.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -47,7 +49,7 @@ struct Setting
 };
 
 inline constexpr int firstChannel = 1;
-inline constexpr int lastChannel = 50;
+inline constexpr int lastChannel = channelCount;
 inline constexpr int firstIdSlot = 0;
 inline constexpr int lastIdSlot = 50;
 
