@@ -1,5 +1,6 @@
 #include "exchangelog.h"
 
+#include "exchangelogquery.h"
 #include "monitortext.h"
 #include "transaction.h"
 
@@ -150,10 +151,8 @@ int ExchangeLog::removeOldFiles()
     const QDate today = m_clock().date();
     QDir dir(m_folder);
     int removed = 0;
-    const QStringList names = dir.entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].log")}, QDir::Files);
-    for (const QString &name : names) {
-        const QDate date = QDate::fromString(name.left(10), Qt::ISODate);
-        if (date.isValid() && date.daysTo(today) > keepDays && dir.remove(name))
+    for (const ExchangeLogDay &day : exchangeLogDays(m_folder)) {
+        if (day.date.isValid() && day.date.daysTo(today) > keepDays && dir.remove(day.fileName))
             ++removed;
     }
     return removed;

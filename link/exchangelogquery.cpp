@@ -40,16 +40,24 @@ bool ExchangeLogQuery::matches(const QString &line) const
     return true;
 }
 
+QList<ExchangeLogDay> exchangeLogDays(const QString &folder)
+{
+    QList<ExchangeLogDay> days;
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].log")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        days.append({QDate::fromString(name.left(10), Qt::ISODate), name});
+    return days;
+}
+
 QStringList readExchangeLog(const QString &folder, const ExchangeLogQuery &query)
 {
     QStringList lines;
-    QStringList names = QDir(folder).entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].log")}, QDir::Files, QDir::Name);
-    for (const QString &name : std::as_const(names)) {
+    for (const ExchangeLogDay &day : exchangeLogDays(folder)) {
         // A day's file holds only that day's lines.
-        const QDate day = QDate::fromString(name.left(10), Qt::ISODate);
-        if (query.since.isValid() && day.isValid() && day < query.since.date())
+        if (query.since.isValid() && day.date.isValid() && day.date < query.since.date())
             continue;
-        QFile file(QDir(folder).filePath(name));
+        QFile file(QDir(folder).filePath(day.fileName));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         while (!file.atEnd()) {

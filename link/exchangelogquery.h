@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,14 @@ struct ExchangeLogQuery
 
     bool matches(const QString &line) const;
 };
+
+// The day's files in the folder (YYYY-MM-DD.log), oldest first, with their dates.
+struct ExchangeLogDay
+{
+    QDate date;
+    QString fileName;
+};
+QList<ExchangeLogDay> exchangeLogDays(const QString &folder);
 
 // The matching lines of every day's file in the folder, oldest first.
 QStringList readExchangeLog(const QString &folder, const ExchangeLogQuery &query);
