@@ -22,8 +22,6 @@ public:
     qint32 baudRate() const override { return m_active->baudRate(); }
     QString errorDescription() const override { return m_active->errorDescription(); }
 
-    TcpPort &tcp() { return m_tcp; }
-
 private:
     SerialPort m_serial;
     TcpPort m_tcp;

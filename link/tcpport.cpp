@@ -50,7 +50,7 @@ bool TcpPort::open(const QString &portText, const QString &)
     const auto failed = connect(&m_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
     m_connecting = true;
     m_socket.connectToHost(address.host, address.port);
-    timeout.start(m_connectTimeoutMs);
+    timeout.start(defaultConnectTimeoutMs);
     if (m_socket.state() != QAbstractSocket::ConnectedState && m_socket.state() != QAbstractSocket::UnconnectedState)
         loop.exec();
     m_connecting = false;
@@ -68,7 +68,7 @@ bool TcpPort::open(const QString &portText, const QString &)
     m_socket.abort();
     m_socket.blockSignals(false);
     if (timedOut)
-        return fail(tr("连接超时：%1 在 %2 秒内没有应答").arg(m_endpoint).arg(m_connectTimeoutMs / 1000.0));
+        return fail(tr("连接超时：%1 在 %2 秒内没有应答").arg(m_endpoint).arg(defaultConnectTimeoutMs / 1000.0));
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
         return fail(tr("连接被拒绝：%1 上没有服务在监听").arg(m_endpoint));

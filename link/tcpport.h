@@ -17,8 +17,6 @@ public:
     explicit TcpPort(QObject *parent = nullptr);
     ~TcpPort() override;
 
-    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
-
     // tcp://HOST:PORT; the baud text is not used. Waits for the connection
     // on the event loop, up to the connect time-out.
     bool open(const QString &portText, const QString &baudText) override;
@@ -40,7 +38,6 @@ private:
     QTcpSocket m_socket;
     QString m_error;
     QString m_endpoint; // host:port, for messages
-    int m_connectTimeoutMs = defaultConnectTimeoutMs;
     bool m_connecting = false;
     bool m_closing = false;
 };

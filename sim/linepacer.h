@@ -22,7 +22,6 @@ class LinePacer : public QObject
 public:
     explicit LinePacer(qint32 baudRate = 0, QObject *parent = nullptr);
 
-    bool isPaced() const { return m_byteNSecs > 0; }
     // How long `bytes` bytes take on the line; 0 unpaced.
     qint64 wireNSecs(qsizetype bytes) const { return m_byteNSecs * bytes; }
 

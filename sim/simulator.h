@@ -64,7 +64,6 @@ public:
     quint16 tcpPort() const;
 
     // The controllers in the order of SimulatorOptions::stations.
-    qsizetype modelCount() const { return qsizetype(m_controllers.size()); }
     ControllerModel &model(qsizetype index = 0) { return m_controllers.at(size_t(index)).model; }
 
     const Faults &faults() const { return m_faults; }
