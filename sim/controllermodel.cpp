@@ -54,19 +54,13 @@ std::vector<RegisterRun> buildRegisterMap()
         for (const FactoryValue &f : factoryValues)
             if (qstrcmp(f.key, setting.key) == 0)
                 factory = f.value;
-        quint16 first = setting.reg;
-        quint16 last = setting.reg;
-        if (setting.scope == SettingScope::Channel) {
-            first = quint16(setting.reg + firstChannel);
-            last = quint16(setting.reg + lastChannel);
-        } else if (setting.scope == SettingScope::IdSlot) {
-            last = idTableLast;
-        }
+        const quint16 first = settingRegisters(setting, firstIndex(setting)).first();
+        const quint16 last = settingRegisters(setting, lastIndex(setting)).last();
         runs.push_back({first, last, factory, setting.min, setting.max, setting.isSigned});
     }
     runs.push_back({R::eeprom, R::eeprom, 10, 0, 65535});
     runs.push_back({R::relayTest, R::relayTest, 0, 0, 1});
-    runs.push_back({R::probeId, R::probeId + 7, 0, 0, 0, false, false});
+    runs.push_back({R::probeId, R::probeId + idByteCount - 1, 0, 0, 0, false, false});
     return runs;
 }
 
