@@ -62,7 +62,7 @@ void RegisterReader::handleDone(const ExchangeResult &result)
     }
     case ExchangeResult::Exception:
         if (m_current.count > 1) {
-            splitCurrent();
+            m_runs = singleRegisters(m_current) + m_runs;
             break;
         }
         m_result.refused.insert(m_current.first, result.exceptionCode());
@@ -71,7 +71,7 @@ void RegisterReader::handleDone(const ExchangeResult &result)
         break;
     case ExchangeResult::NoReply:
         if (m_current.count > 1) {
-            splitCurrent();
+            m_runs = singleRegisters(m_current) + m_runs;
             break;
         }
         m_result.stoppedAt = m_current.first;
@@ -83,12 +83,6 @@ void RegisterReader::handleDone(const ExchangeResult &result)
         return;
     }
     next();
-}
-
-void RegisterReader::splitCurrent()
-{
-    for (int i = m_current.count - 1; i >= 0; --i)
-        m_runs.prepend({quint16(m_current.first + i), 1});
 }
 
 void RegisterReader::finish(LineStop stop)

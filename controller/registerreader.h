@@ -46,7 +46,6 @@ signals:
 private:
     void next();
     void handleDone(const ExchangeResult &result);
-    void splitCurrent();
     void finish(LineStop stop);
 
     RetryingRequest m_request;

@@ -15,3 +15,11 @@ QList<RegisterRun> registerRuns(const QList<quint16> &ascending, int longest)
     }
     return runs;
 }
+
+QList<RegisterRun> singleRegisters(const RegisterRun &run)
+{
+    QList<RegisterRun> singles;
+    for (quint16 i = 0; i < run.count; ++i)
+        singles.append({quint16(run.first + i), 1});
+    return singles;
+}

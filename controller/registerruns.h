@@ -16,3 +16,7 @@ struct RegisterRun
 // read that touches a register it does not have (exception 02), and a
 // write must not touch a register that was not asked for.
 QList<RegisterRun> registerRuns(const QList<quint16> &ascending, int longest);
+
+// The run's registers one by one, for a block the controller would not
+// take whole.
+QList<RegisterRun> singleRegisters(const RegisterRun &run);

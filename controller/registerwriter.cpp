@@ -76,7 +76,7 @@ void RegisterWriter::handleDone(const ExchangeResult &result)
         break;
     case ExchangeResult::Exception:
         if (m_current.count > 1) {
-            splitCurrent();
+            m_runs = singleRegisters(m_current) + m_runs;
             break;
         }
         m_result.refused.insert(m_current.first, result.exceptionCode());
@@ -87,7 +87,7 @@ void RegisterWriter::handleDone(const ExchangeResult &result)
         for (quint16 i = 0; i < m_current.count; ++i)
             m_result.unanswered.insert(quint16(m_current.first + i));
         if (m_current.count > 1) {
-            splitCurrent();
+            m_runs = singleRegisters(m_current) + m_runs;
             break;
         }
         m_result.stoppedAt = m_current.first;
@@ -99,12 +99,6 @@ void RegisterWriter::handleDone(const ExchangeResult &result)
         return;
     }
     next();
-}
-
-void RegisterWriter::splitCurrent()
-{
-    for (int i = m_current.count - 1; i >= 0; --i)
-        m_runs.prepend({quint16(m_current.first + i), 1});
 }
 
 void RegisterWriter::readBack()

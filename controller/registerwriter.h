@@ -57,7 +57,6 @@ signals:
 private:
     void next();
     void handleDone(const ExchangeResult &result);
-    void splitCurrent();
     void readBack();
     void readBackFinished();
     void finish(LineStop stop);
