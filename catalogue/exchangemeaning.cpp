@@ -54,12 +54,10 @@ QString valueOf(quint16 first, const QList<quint16> &values)
             return QString::number(values.first());
         return {};
     }
-    if (settingRegisters(*at.setting, at.index) != [&] {
-            QList<quint16> regs;
-            for (qsizetype i = 0; i < values.size(); ++i)
-                regs.append(quint16(first + i));
-            return regs;
-        }())
+    // A setting's registers are consecutive: it starts at `first` and must
+    // end with the values.
+    const QList<quint16> regs = settingRegisters(*at.setting, at.index);
+    if (regs.first() != first || regs.size() != values.size())
         return {};
     const std::optional<QJsonValue> value = settingValue(*at.setting, values);
     return value ? settingValueText(*value) : QString();
