@@ -179,11 +179,12 @@ bool benchRestore()
     const ControllerModel factory;
     for (quint16 reg : backupRegisters())
         target.insert(reg, factory.value(reg));
-    target[103] = 375;
-    target[203] = quint16(-55);
-    target[303] = 20;
-    target[403] = 30;
-    target[503] = 5;
+    const quint16 channel = 3;
+    target[Register::upperLimitBase + channel] = 375;
+    target[Register::lowerLimitBase + channel] = quint16(-55);
+    target[Register::upperDelayBase + channel] = 20;
+    target[Register::lowerDelayBase + channel] = 30;
+    target[Register::correctionBase + channel] = 5;
 
     RestoreJob job(session.transaction(), LineTiming{});
     const double wall = secondsOf([&] { runToEnd(job, [&] { job.start(1, target, {}); }); });
