@@ -40,34 +40,15 @@ QString withGoldenTime(const QString &json, const QDateTime &from, const QDateTi
     return QString(json).replace(saved, QStringLiteral("\"saved\": \"2026-12-13T10:46:00Z\""));
 }
 
-bool wrote(const QStringList &heard)
-{
-    return std::any_of(heard.begin(), heard.end(), [](const QString &h) { return h.startsWith(QLatin1String("write")); });
-}
-
-QStringList writes(const QStringList &heard)
-{
-    QStringList list;
-    for (const QString &h : heard)
-        if (h.startsWith(QLatin1String("write")))
-            list.append(h);
-    return list;
-}
-
 // Simulated controllers on one pseudo-terminal, and what they heard.
 struct Controller
 {
     explicit Controller(quint8 station = 1, const Faults &faults = {}) : Controller(QList<quint8>{station}, faults) {}
-    Controller(const QList<quint8> &stations, const Faults &faults) : sim({.stations = stations, .faults = faults})
-    {
-        QObject::connect(&sim, &Simulator::exchanged,
-                         [this](const QByteArray &request, const QByteArray &) { requests.append(request); });
-    }
+    Controller(const QList<quint8> &stations, const Faults &faults) : sim({.stations = stations, .faults = faults}) {}
     QString port() const { return sim.slavePath(); }
-    QStringList heard() const { return requestLog(requests); }
 
     Simulator sim;
-    QList<QByteArray> requests;
+    RequestLog requests{sim};
 };
 
 } // namespace
@@ -136,7 +117,7 @@ void TestQv27ctl::backupWritesTheFile()
     QCOMPARE(withGoldenTime(json, from, to, &timeOk), QString::fromUtf8(readFile(golden)));
     QVERIFY2(timeOk, qPrintable(json.left(200)));
     // Twelve block reads; and no progress line, standard error being no terminal.
-    QCOMPARE(controller.heard().size(), 12);
+    QCOMPARE(controller.requests.heard().size(), 12);
     if (path.isEmpty())
         QCOMPARE(run.err, QString());
     else
@@ -199,14 +180,14 @@ void TestQv27ctl::smallReceiveBuffer()
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
              QString::fromUtf8(readFile(golden)));
-    QVERIFY(controller.heard().contains(QStringLiteral("read 1375+33 @5")));
-    QVERIFY(controller.heard().contains(QStringLiteral("read 1407+1 @5")));
+    QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1375+33 @5")));
+    QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1407+1 @5")));
 
     Controller factory(1, {.maxBlock = 10});
     const CtlRun restore = runCtl({"restore", golden, "--port", factory.port()});
     QVERIFY2(restore.exitCode == 0, said(restore));
-    QVERIFY(factory.heard().contains(QStringLiteral("write 101+50")));
-    QVERIFY(factory.heard().contains(QStringLiteral("write 150")));
+    QVERIFY(factory.requests.heard().contains(QStringLiteral("write 101+50")));
+    QVERIFY(factory.requests.heard().contains(QStringLiteral("write 150")));
     RegisterValues expected = nonFactoryValues(5);
     expected[1] = 1;
     expected[3] = 5;
@@ -225,7 +206,7 @@ void TestQv27ctl::restoreThenBackupIsTheFile()
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +38400 +yes\\n"))), said(restore));
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nchannel 3 upper_limit +50 +30.3 +yes\\n"))),
              said(restore));
-    QCOMPARE(writes(controller.heard()).mid(writes(controller.heard()).size() - 2),
+    QCOMPARE(controller.requests.writes().mid(controller.requests.writes().size() - 2),
              (QStringList{"write 1", "write 3 @5"}));
     QVERIFY(restore.err.contains(QLatin1String("now answers at station 5")));
 
@@ -277,8 +258,8 @@ void TestQv27ctl::addressRule()
     QVERIFY2(lines[2].contains(QRegularExpression(
                  QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A +yes$"))),
              said(run));
-    QCOMPARE(::writes(controller.heard()), writes);
-    QCOMPARE(controller.heard().last(), lastHeard);
+    QCOMPARE(controller.requests.writes(), writes);
+    QCOMPARE(controller.requests.heard().last(), lastHeard);
     QCOMPARE(controller.sim.model().station(), quint8(address));
 }
 
@@ -290,8 +271,8 @@ void TestQv27ctl::dryRunWritesNothing()
     QVERIFY(run.out.startsWith(QLatin1String("setting ")));
     QVERIFY(run.out.section(QLatin1Char('\n'), 0, 0).contains(QRegularExpression(QStringLiteral("controller +file$"))));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 3 upper_limit +50 +30.3\\n"))), said(run));
-    QCOMPARE(controller.heard().size(), 12);
-    QVERIFY(!wrote(controller.heard()));
+    QCOMPARE(controller.requests.heard().size(), 12);
+    QVERIFY(!controller.requests.wroteAny());
     QCOMPARE(backupValues(controller.sim.model()), backupValues(ControllerModel()));
 }
 
@@ -356,7 +337,7 @@ void TestQv27ctl::hostileFilesSendNothing()
     QVERIFY2(run.err.contains(named), said(run));
     QVERIFY2(run.err.endsWith(QLatin1String("nothing was sent\n")), said(run));
     QCOMPARE(run.out, QString());
-    QVERIFY(controller.heard().isEmpty());
+    QVERIFY(controller.requests.heard().isEmpty());
 }
 
 void TestQv27ctl::diff_data()
@@ -420,7 +401,7 @@ void TestQv27ctl::diffWithTheController()
     QCOMPARE(differences.size(), 1);
     QCOMPARE(differences[0].toObject(),
              (QJsonObject{{"setting", "correction"}, {"channel", 12}, {"file", 1.2}, {"controller", -12.8}}));
-    QVERIFY(!wrote(controller.heard()));
+    QVERIFY(!controller.requests.wroteAny());
 }
 
 void TestQv27ctl::getAndSet()
@@ -436,7 +417,7 @@ void TestQv27ctl::getAndSet()
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("setting                old  new   verified\nchannel 3 upper_limit  50   37.5  yes\n"));
     QCOMPARE(controller.sim.model().value(103), quint16(375));
-    QCOMPARE(writes(controller.heard()), QStringList{"write 103"});
+    QCOMPARE(controller.requests.writes(), QStringList{"write 103"});
 
     run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port});
     QVERIFY2(run.exitCode == 0, said(run));
@@ -456,18 +437,18 @@ void TestQv27ctl::getAndSet()
     Controller stubborn(1, {.silentAfter = 2});
     run = runCtl({"set", "baud", "19200", "--port", stubborn.port(), "--timeout", "100"});
     QVERIFY2(run.exitCode == 1, said(run));
-    QCOMPARE(stubborn.heard(), (QStringList{"read 3+1", "write 3", "read 3+1", "read 3+1", "read 3+1"}));
+    QCOMPARE(stubborn.requests.heard(), (QStringList{"read 3+1", "write 3", "read 3+1", "read 3+1", "read 3+1"}));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +19200 +written, not read back\\n"))),
              said(run));
     QVERIFY2(run.err.startsWith(QStringLiteral("qv27ctl: station 1 on %1 did not answer at 19200 baud").arg(stubborn.port())),
              said(run));
 
     // Out of its range: refused before anything is sent.
-    const qsizetype heard = controller.heard().size();
+    const qsizetype heard = controller.requests.heard().size();
     run = runCtl({"set", "correction", "12.8", "--channel", "1", "--port", port});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QLatin1String("-12.8 to 12.7")), said(run));
-    QCOMPARE(controller.heard().size(), heard);
+    QCOMPARE(controller.requests.heard().size(), heard);
 }
 
 void TestQv27ctl::scan()
@@ -478,7 +459,7 @@ void TestQv27ctl::scan()
     CtlRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("station 2: 6 channels\nstation 5: 12 channels\nstation 9: 6 channels\n"));
-    QCOMPARE(controllers.heard().size(), 10 + 3);
+    QCOMPARE(controllers.requests.heard().size(), 10 + 3);
 
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "4-6", "--json"});
     QVERIFY2(run.exitCode == 0, said(run));
