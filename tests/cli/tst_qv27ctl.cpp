@@ -109,7 +109,7 @@ void TestQv27ctl::backupWritesTheFile()
     }
 
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     const QDateTime to = QDateTime::currentDateTimeUtc();
     QVERIFY2(run.exitCode == 0, said(run));
     const QString json = path.isEmpty() ? run.out : QString::fromUtf8(readFile(path));
@@ -132,7 +132,7 @@ void TestQv27ctl::backupAndRestoreThroughAGateway()
     store(gateway.model(), nonFactoryValues(5));
     QVERIFY(gateway.slavePath().startsWith(QLatin1String("tcp://")));
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun run = runCtl({"backup", "--port", gateway.slavePath(), "--station", "5"});
+    const ProgramRun run = runCtl({"backup", "--port", gateway.slavePath(), "--station", "5"});
     QVERIFY2(run.exitCode == 0, said(run));
     bool timeOk = false;
     QCOMPARE(withGoldenTime(run.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
@@ -142,7 +142,7 @@ void TestQv27ctl::backupAndRestoreThroughAGateway()
     // and baud rate held back as always without --include-address.
     Simulator fresh({.stations = {5}, .tcp = true});
     QVERIFY2(fresh.isValid(), qPrintable(fresh.errorString()));
-    const CtlRun restore = runCtl({"restore", golden, "--port", fresh.slavePath(), "--station", "5"});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", fresh.slavePath(), "--station", "5"});
     QVERIFY2(restore.exitCode == 0, said(restore));
     RegisterValues expected = nonFactoryValues(5);
     expected[3] = 5; // 9600 baud, held back
@@ -157,8 +157,8 @@ void TestQv27ctl::severalStationsGoOnPastASilentOne()
     store(controllers.sim.model(1), nonFactoryValues(3));
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("plant"));
-    const CtlRun run = runCtl({"backup", "--port", controllers.port(), "--station", "1-3", "-o", folder,
-                               "--timeout", "100", "--quiet"});
+    const ProgramRun run = runCtl({"backup", "--port", controllers.port(), "--station", "1-3", "-o", folder,
+                                   "--timeout", "100", "--quiet"});
     QVERIFY2(run.exitCode == 1, said(run));
     QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"station-1.json", "station-3.json"}));
     QCOMPARE(run.err, QStringLiteral("qv27ctl: station 2 on %1 did not answer about address (register 1) after 3 "
@@ -175,7 +175,7 @@ void TestQv27ctl::smallReceiveBuffer()
     Controller controller(5, {.maxBlock = 10});
     store(controller.sim.model(), nonFactoryValues(5));
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5"});
+    const ProgramRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5"});
     QVERIFY2(backup.exitCode == 0, said(backup));
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
@@ -184,7 +184,7 @@ void TestQv27ctl::smallReceiveBuffer()
     QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1407+1 @5")));
 
     Controller factory(1, {.maxBlock = 10});
-    const CtlRun restore = runCtl({"restore", golden, "--port", factory.port()});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", factory.port()});
     QVERIFY2(restore.exitCode == 0, said(restore));
     QVERIFY(factory.requests.heard().contains(QStringLiteral("write 101+50")));
     QVERIFY(factory.requests.heard().contains(QStringLiteral("write 150")));
@@ -200,7 +200,7 @@ void TestQv27ctl::restoreThenBackupIsTheFile()
     // its address (5) and baud rate (38400) last; then answers a backup at
     // station 5 with the file itself.
     Controller controller(1);
-    const CtlRun restore = runCtl({"restore", golden, "--port", controller.port(), "--include-address"});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", controller.port(), "--include-address"});
     QVERIFY2(restore.exitCode == 0, said(restore));
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\naddress +1 +5 +yes\\n"))), said(restore));
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +38400 +yes\\n"))), said(restore));
@@ -211,7 +211,7 @@ void TestQv27ctl::restoreThenBackupIsTheFile()
     QVERIFY(restore.err.contains(QLatin1String("now answers at station 5")));
 
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5", "--baud", "38400"});
+    const ProgramRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5", "--baud", "38400"});
     QVERIFY2(backup.exitCode == 0, said(backup));
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
@@ -249,7 +249,7 @@ void TestQv27ctl::addressRule()
     QStringList arguments{"restore", golden, "--port", controller.port()};
     if (includeAddress)
         arguments << "--include-address";
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 0, said(run));
 
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -266,7 +266,7 @@ void TestQv27ctl::addressRule()
 void TestQv27ctl::dryRunWritesNothing()
 {
     Controller controller;
-    const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--dry-run"});
+    const ProgramRun run = runCtl({"restore", golden, "--port", controller.port(), "--dry-run"});
     QVERIFY2(run.exitCode == 0, said(run));
     QVERIFY(run.out.startsWith(QLatin1String("setting ")));
     QVERIFY(run.out.section(QLatin1Char('\n'), 0, 0).contains(QRegularExpression(QStringLiteral("controller +file$"))));
@@ -280,7 +280,7 @@ void TestQv27ctl::stationStopsAnsweringMidRestore()
 {
     // Twelve reads and three writes answered, then silence.
     Controller controller(1, {.silentAfter = 15});
-    const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--timeout", "100"});
+    const ProgramRun run = runCtl({"restore", golden, "--port", controller.port(), "--timeout", "100"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nupdate_time +10 +25 +written, not read back\\n"))),
              said(run));
@@ -331,7 +331,7 @@ void TestQv27ctl::hostileFilesSendNothing()
     out.write(file);
     out.close();
 
-    const CtlRun run = runCtl({"restore", path, "--port", controller.port(), "--include-address"});
+    const ProgramRun run = runCtl({"restore", path, "--port", controller.port(), "--include-address"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.err.startsWith(QStringLiteral("qv27ctl: %1: ").arg(path)), said(run));
     QVERIFY2(run.err.contains(named), said(run));
@@ -378,7 +378,7 @@ void TestQv27ctl::diff()
     QStringList arguments{"diff", "first.json", "second.json"};
     if (json)
         arguments << "--json";
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == exitCode, said(run));
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, QString());
@@ -390,7 +390,7 @@ void TestQv27ctl::diffWithTheController()
     RegisterValues values = nonFactoryValues(5);
     store(controller.sim.model(), values);
     const QStringList arguments{"diff", golden, "--port", controller.port(), "--station", "5"};
-    CtlRun run = runCtl(arguments);
+    ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 0 && run.out.isEmpty(), said(run));
 
     values[512] = quint16(-128);
@@ -409,7 +409,7 @@ void TestQv27ctl::getAndSet()
     Controller controller;
     const QString port = controller.port();
 
-    CtlRun run = runCtl({"get", "upper_limit", "--channel", "3", "--port", port});
+    ProgramRun run = runCtl({"get", "upper_limit", "--channel", "3", "--port", port});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("50\n"));
 
@@ -456,7 +456,7 @@ void TestQv27ctl::scan()
     // Three controllers on one line, at 2, 5 and 9; the one at 5 with 12 channels.
     Controller controllers({2, 5, 9}, {});
     store(controllers.sim.model(1), {{6, 12}});
-    CtlRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
+    ProgramRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("station 2: 6 channels\nstation 5: 12 channels\nstation 9: 6 channels\n"));
     QCOMPARE(controllers.requests.heard().size(), 10 + 3);
@@ -509,7 +509,7 @@ void TestQv27ctl::badUsage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, quotes);
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 2, said(run));
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: ")) && run.err.count(QLatin1Char('\n')) == 1, said(run));
     QVERIFY2(run.err.contains(quotes), said(run));
@@ -518,7 +518,7 @@ void TestQv27ctl::badUsage()
 
 void TestQv27ctl::portThatDoesNotOpen()
 {
-    const CtlRun run = runCtl({"backup", "--port", "/dev/qv27-no-such-port"});
+    const ProgramRun run = runCtl({"backup", "--port", "/dev/qv27-no-such-port"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: cannot open port /dev/qv27-no-such-port: ")), said(run));
     QCOMPARE(run.out, QString());
@@ -552,7 +552,7 @@ void TestQv27ctl::exchangesOnRecord()
     const QString port = controller.port();
 
     // The log writes what an exchange meant in the program's language.
-    CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port, "--lang", "zh"});
+    ProgramRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port, "--lang", "zh"});
     QVERIFY2(run.exitCode == 0, said(run));
     run = runCtl({"get", "channels", "--port", port, "--no-log"});
     QVERIFY2(run.exitCode == 0, said(run));
@@ -609,7 +609,7 @@ void TestQv27ctl::unwritableLogToldOnce()
     LogHome logHome(blocker.fileName());
     Controller controller;
 
-    const CtlRun run =
+    const ProgramRun run =
         runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", controller.port(), "--lang", "zh"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(controller.sim.model().value(103), quint16(375));
