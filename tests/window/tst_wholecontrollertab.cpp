@@ -5,6 +5,7 @@
 
 #include "backupfile.h"
 #include "controllervalues.h"
+#include "requestframes.h"
 #include "requestlog.h"
 #include "simulator.h"
 #include "windowfixture.h"
@@ -492,8 +493,8 @@ void TestWholeControllerTab::cancelMidRead()
     QVERIFY2(heard.size() >= 2 && heard.size() < 12, qPrintable(heard.join(QLatin1Char(','))));
     QSet<quint16> asked;
     for (const QByteArray &request : bench.requests.frames()) {
-        const quint16 first = quint16(quint8(request[2]) << 8 | quint8(request[3]));
-        const quint16 count = quint16(quint8(request[4]) << 8 | quint8(request[5]));
+        const quint16 first = wordAt(request, 2);
+        const quint16 count = wordAt(request, 4);
         for (quint16 i = 0; i < count; ++i)
             asked.insert(quint16(first + i));
     }
