@@ -7,6 +7,7 @@
 #include "controllervalues.h"
 #include "requestframes.h"
 #include "requestlog.h"
+#include "settingtable.h"
 #include "simulator.h"
 #include "windowfixture.h"
 
@@ -500,14 +501,16 @@ void TestWholeControllerTab::cancelMidRead()
     }
     // Every cell read shows the controller's value; the rest keep what they
     // showed, edits included.
+    const QList<const Setting *> deviceSettings = settingsOf(SettingScope::Device);
+    const QList<const Setting *> channelSettings = settingsOf(SettingScope::Channel);
     for (QTableView *view : {bench.device(), bench.channels()}) {
         QAbstractItemModel *model = view->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex cell = model->index(row, column);
                 const quint16 reg = view == bench.device()
-                                        ? quint16(QList<int>{1, 2, 3, 6, 7, 8, 11, 12}[row])
-                                        : quint16(100 * (column + 1) + row + 1);
+                                        ? settingRegisters(*deviceSettings.at(row), 0).first()
+                                        : settingRegisters(*channelSettings.at(column), row + 1).first();
                 const QString place = QStringLiteral("register %1").arg(reg);
                 if (asked.contains(reg))
                     QVERIFY2(!TabBench::text(cell).isEmpty() && !TabBench::edited(cell), qPrintable(place));
