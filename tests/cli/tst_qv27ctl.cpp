@@ -40,34 +40,15 @@ QString withGoldenTime(const QString &json, const QDateTime &from, const QDateTi
     return QString(json).replace(saved, QStringLiteral("\"saved\": \"2026-12-13T10:46:00Z\""));
 }
 
-bool wrote(const QStringList &heard)
-{
-    return std::any_of(heard.begin(), heard.end(), [](const QString &h) { return h.startsWith(QLatin1String("write")); });
-}
-
-QStringList writes(const QStringList &heard)
-{
-    QStringList list;
-    for (const QString &h : heard)
-        if (h.startsWith(QLatin1String("write")))
-            list.append(h);
-    return list;
-}
-
 // Simulated controllers on one pseudo-terminal, and what they heard.
 struct Controller
 {
     explicit Controller(quint8 station = 1, const Faults &faults = {}) : Controller(QList<quint8>{station}, faults) {}
-    Controller(const QList<quint8> &stations, const Faults &faults) : sim({.stations = stations, .faults = faults})
-    {
-        QObject::connect(&sim, &Simulator::exchanged,
-                         [this](const QByteArray &request, const QByteArray &) { requests.append(request); });
-    }
+    Controller(const QList<quint8> &stations, const Faults &faults) : sim({.stations = stations, .faults = faults}) {}
     QString port() const { return sim.slavePath(); }
-    QStringList heard() const { return requestLog(requests); }
 
     Simulator sim;
-    QList<QByteArray> requests;
+    RequestLog requests{sim};
 };
 
 } // namespace
@@ -128,7 +109,7 @@ void TestQv27ctl::backupWritesTheFile()
     }
 
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     const QDateTime to = QDateTime::currentDateTimeUtc();
     QVERIFY2(run.exitCode == 0, said(run));
     const QString json = path.isEmpty() ? run.out : QString::fromUtf8(readFile(path));
@@ -136,7 +117,7 @@ void TestQv27ctl::backupWritesTheFile()
     QCOMPARE(withGoldenTime(json, from, to, &timeOk), QString::fromUtf8(readFile(golden)));
     QVERIFY2(timeOk, qPrintable(json.left(200)));
     // Twelve block reads; and no progress line, standard error being no terminal.
-    QCOMPARE(controller.heard().size(), 12);
+    QCOMPARE(controller.requests.heard().size(), 12);
     if (path.isEmpty())
         QCOMPARE(run.err, QString());
     else
@@ -151,7 +132,7 @@ void TestQv27ctl::backupAndRestoreThroughAGateway()
     store(gateway.model(), nonFactoryValues(5));
     QVERIFY(gateway.slavePath().startsWith(QLatin1String("tcp://")));
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun run = runCtl({"backup", "--port", gateway.slavePath(), "--station", "5"});
+    const ProgramRun run = runCtl({"backup", "--port", gateway.slavePath(), "--station", "5"});
     QVERIFY2(run.exitCode == 0, said(run));
     bool timeOk = false;
     QCOMPARE(withGoldenTime(run.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
@@ -161,7 +142,7 @@ void TestQv27ctl::backupAndRestoreThroughAGateway()
     // and baud rate held back as always without --include-address.
     Simulator fresh({.stations = {5}, .tcp = true});
     QVERIFY2(fresh.isValid(), qPrintable(fresh.errorString()));
-    const CtlRun restore = runCtl({"restore", golden, "--port", fresh.slavePath(), "--station", "5"});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", fresh.slavePath(), "--station", "5"});
     QVERIFY2(restore.exitCode == 0, said(restore));
     RegisterValues expected = nonFactoryValues(5);
     expected[3] = 5; // 9600 baud, held back
@@ -176,8 +157,8 @@ void TestQv27ctl::severalStationsGoOnPastASilentOne()
     store(controllers.sim.model(1), nonFactoryValues(3));
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("plant"));
-    const CtlRun run = runCtl({"backup", "--port", controllers.port(), "--station", "1-3", "-o", folder,
-                               "--timeout", "100", "--quiet"});
+    const ProgramRun run = runCtl({"backup", "--port", controllers.port(), "--station", "1-3", "-o", folder,
+                                   "--timeout", "100", "--quiet"});
     QVERIFY2(run.exitCode == 1, said(run));
     QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"station-1.json", "station-3.json"}));
     QCOMPARE(run.err, QStringLiteral("qv27ctl: station 2 on %1 did not answer about address (register 1) after 3 "
@@ -194,19 +175,19 @@ void TestQv27ctl::smallReceiveBuffer()
     Controller controller(5, {.maxBlock = 10});
     store(controller.sim.model(), nonFactoryValues(5));
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5"});
+    const ProgramRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5"});
     QVERIFY2(backup.exitCode == 0, said(backup));
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
              QString::fromUtf8(readFile(golden)));
-    QVERIFY(controller.heard().contains(QStringLiteral("read 1375+33 @5")));
-    QVERIFY(controller.heard().contains(QStringLiteral("read 1407+1 @5")));
+    QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1375+33 @5")));
+    QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1407+1 @5")));
 
     Controller factory(1, {.maxBlock = 10});
-    const CtlRun restore = runCtl({"restore", golden, "--port", factory.port()});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", factory.port()});
     QVERIFY2(restore.exitCode == 0, said(restore));
-    QVERIFY(factory.heard().contains(QStringLiteral("write 101+50")));
-    QVERIFY(factory.heard().contains(QStringLiteral("write 150")));
+    QVERIFY(factory.requests.heard().contains(QStringLiteral("write 101+50")));
+    QVERIFY(factory.requests.heard().contains(QStringLiteral("write 150")));
     RegisterValues expected = nonFactoryValues(5);
     expected[1] = 1;
     expected[3] = 5;
@@ -219,18 +200,18 @@ void TestQv27ctl::restoreThenBackupIsTheFile()
     // its address (5) and baud rate (38400) last; then answers a backup at
     // station 5 with the file itself.
     Controller controller(1);
-    const CtlRun restore = runCtl({"restore", golden, "--port", controller.port(), "--include-address"});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", controller.port(), "--include-address"});
     QVERIFY2(restore.exitCode == 0, said(restore));
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\naddress +1 +5 +yes\\n"))), said(restore));
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +38400 +yes\\n"))), said(restore));
     QVERIFY2(restore.out.contains(QRegularExpression(QStringLiteral("\\nchannel 3 upper_limit +50 +30.3 +yes\\n"))),
              said(restore));
-    QCOMPARE(writes(controller.heard()).mid(writes(controller.heard()).size() - 2),
+    QCOMPARE(controller.requests.writes().mid(controller.requests.writes().size() - 2),
              (QStringList{"write 1", "write 3 @5"}));
     QVERIFY(restore.err.contains(QLatin1String("now answers at station 5")));
 
     const QDateTime from = QDateTime::currentDateTimeUtc();
-    const CtlRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5", "--baud", "38400"});
+    const ProgramRun backup = runCtl({"backup", "--port", controller.port(), "--station", "5", "--baud", "38400"});
     QVERIFY2(backup.exitCode == 0, said(backup));
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
@@ -268,7 +249,7 @@ void TestQv27ctl::addressRule()
     QStringList arguments{"restore", golden, "--port", controller.port()};
     if (includeAddress)
         arguments << "--include-address";
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 0, said(run));
 
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -277,21 +258,21 @@ void TestQv27ctl::addressRule()
     QVERIFY2(lines[2].contains(QRegularExpression(
                  QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A +yes$"))),
              said(run));
-    QCOMPARE(::writes(controller.heard()), writes);
-    QCOMPARE(controller.heard().last(), lastHeard);
+    QCOMPARE(controller.requests.writes(), writes);
+    QCOMPARE(controller.requests.heard().last(), lastHeard);
     QCOMPARE(controller.sim.model().station(), quint8(address));
 }
 
 void TestQv27ctl::dryRunWritesNothing()
 {
     Controller controller;
-    const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--dry-run"});
+    const ProgramRun run = runCtl({"restore", golden, "--port", controller.port(), "--dry-run"});
     QVERIFY2(run.exitCode == 0, said(run));
     QVERIFY(run.out.startsWith(QLatin1String("setting ")));
     QVERIFY(run.out.section(QLatin1Char('\n'), 0, 0).contains(QRegularExpression(QStringLiteral("controller +file$"))));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 3 upper_limit +50 +30.3\\n"))), said(run));
-    QCOMPARE(controller.heard().size(), 12);
-    QVERIFY(!wrote(controller.heard()));
+    QCOMPARE(controller.requests.heard().size(), 12);
+    QVERIFY(!controller.requests.wroteAny());
     QCOMPARE(backupValues(controller.sim.model()), backupValues(ControllerModel()));
 }
 
@@ -299,7 +280,7 @@ void TestQv27ctl::stationStopsAnsweringMidRestore()
 {
     // Twelve reads and three writes answered, then silence.
     Controller controller(1, {.silentAfter = 15});
-    const CtlRun run = runCtl({"restore", golden, "--port", controller.port(), "--timeout", "100"});
+    const ProgramRun run = runCtl({"restore", golden, "--port", controller.port(), "--timeout", "100"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nupdate_time +10 +25 +written, not read back\\n"))),
              said(run));
@@ -350,13 +331,13 @@ void TestQv27ctl::hostileFilesSendNothing()
     out.write(file);
     out.close();
 
-    const CtlRun run = runCtl({"restore", path, "--port", controller.port(), "--include-address"});
+    const ProgramRun run = runCtl({"restore", path, "--port", controller.port(), "--include-address"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.err.startsWith(QStringLiteral("qv27ctl: %1: ").arg(path)), said(run));
     QVERIFY2(run.err.contains(named), said(run));
     QVERIFY2(run.err.endsWith(QLatin1String("nothing was sent\n")), said(run));
     QCOMPARE(run.out, QString());
-    QVERIFY(controller.heard().isEmpty());
+    QVERIFY(controller.requests.heard().isEmpty());
 }
 
 void TestQv27ctl::diff_data()
@@ -397,7 +378,7 @@ void TestQv27ctl::diff()
     QStringList arguments{"diff", "first.json", "second.json"};
     if (json)
         arguments << "--json";
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == exitCode, said(run));
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, QString());
@@ -409,7 +390,7 @@ void TestQv27ctl::diffWithTheController()
     RegisterValues values = nonFactoryValues(5);
     store(controller.sim.model(), values);
     const QStringList arguments{"diff", golden, "--port", controller.port(), "--station", "5"};
-    CtlRun run = runCtl(arguments);
+    ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 0 && run.out.isEmpty(), said(run));
 
     values[512] = quint16(-128);
@@ -420,7 +401,7 @@ void TestQv27ctl::diffWithTheController()
     QCOMPARE(differences.size(), 1);
     QCOMPARE(differences[0].toObject(),
              (QJsonObject{{"setting", "correction"}, {"channel", 12}, {"file", 1.2}, {"controller", -12.8}}));
-    QVERIFY(!wrote(controller.heard()));
+    QVERIFY(!controller.requests.wroteAny());
 }
 
 void TestQv27ctl::getAndSet()
@@ -428,7 +409,7 @@ void TestQv27ctl::getAndSet()
     Controller controller;
     const QString port = controller.port();
 
-    CtlRun run = runCtl({"get", "upper_limit", "--channel", "3", "--port", port});
+    ProgramRun run = runCtl({"get", "upper_limit", "--channel", "3", "--port", port});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("50\n"));
 
@@ -436,7 +417,7 @@ void TestQv27ctl::getAndSet()
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("setting                old  new   verified\nchannel 3 upper_limit  50   37.5  yes\n"));
     QCOMPARE(controller.sim.model().value(103), quint16(375));
-    QCOMPARE(writes(controller.heard()), QStringList{"write 103"});
+    QCOMPARE(controller.requests.writes(), QStringList{"write 103"});
 
     run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port});
     QVERIFY2(run.exitCode == 0, said(run));
@@ -456,18 +437,18 @@ void TestQv27ctl::getAndSet()
     Controller stubborn(1, {.silentAfter = 2});
     run = runCtl({"set", "baud", "19200", "--port", stubborn.port(), "--timeout", "100"});
     QVERIFY2(run.exitCode == 1, said(run));
-    QCOMPARE(stubborn.heard(), (QStringList{"read 3+1", "write 3", "read 3+1", "read 3+1", "read 3+1"}));
+    QCOMPARE(stubborn.requests.heard(), (QStringList{"read 3+1", "write 3", "read 3+1", "read 3+1", "read 3+1"}));
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nbaud +9600 +19200 +written, not read back\\n"))),
              said(run));
     QVERIFY2(run.err.startsWith(QStringLiteral("qv27ctl: station 1 on %1 did not answer at 19200 baud").arg(stubborn.port())),
              said(run));
 
     // Out of its range: refused before anything is sent.
-    const qsizetype heard = controller.heard().size();
+    const qsizetype heard = controller.requests.heard().size();
     run = runCtl({"set", "correction", "12.8", "--channel", "1", "--port", port});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QLatin1String("-12.8 to 12.7")), said(run));
-    QCOMPARE(controller.heard().size(), heard);
+    QCOMPARE(controller.requests.heard().size(), heard);
 }
 
 void TestQv27ctl::scan()
@@ -475,10 +456,10 @@ void TestQv27ctl::scan()
     // Three controllers on one line, at 2, 5 and 9; the one at 5 with 12 channels.
     Controller controllers({2, 5, 9}, {});
     store(controllers.sim.model(1), {{6, 12}});
-    CtlRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
+    ProgramRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("station 2: 6 channels\nstation 5: 12 channels\nstation 9: 6 channels\n"));
-    QCOMPARE(controllers.heard().size(), 10 + 3);
+    QCOMPARE(controllers.requests.heard().size(), 10 + 3);
 
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "4-6", "--json"});
     QVERIFY2(run.exitCode == 0, said(run));
@@ -528,7 +509,7 @@ void TestQv27ctl::badUsage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, quotes);
-    const CtlRun run = runCtl(arguments);
+    const ProgramRun run = runCtl(arguments);
     QVERIFY2(run.exitCode == 2, said(run));
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: ")) && run.err.count(QLatin1Char('\n')) == 1, said(run));
     QVERIFY2(run.err.contains(quotes), said(run));
@@ -537,7 +518,7 @@ void TestQv27ctl::badUsage()
 
 void TestQv27ctl::portThatDoesNotOpen()
 {
-    const CtlRun run = runCtl({"backup", "--port", "/dev/qv27-no-such-port"});
+    const ProgramRun run = runCtl({"backup", "--port", "/dev/qv27-no-such-port"});
     QVERIFY2(run.exitCode == 1, said(run));
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: cannot open port /dev/qv27-no-such-port: ")), said(run));
     QCOMPARE(run.out, QString());
@@ -571,7 +552,7 @@ void TestQv27ctl::exchangesOnRecord()
     const QString port = controller.port();
 
     // The log writes what an exchange meant in the program's language.
-    CtlRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port, "--lang", "zh"});
+    ProgramRun run = runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", port, "--lang", "zh"});
     QVERIFY2(run.exitCode == 0, said(run));
     run = runCtl({"get", "channels", "--port", port, "--no-log"});
     QVERIFY2(run.exitCode == 0, said(run));
@@ -628,7 +609,7 @@ void TestQv27ctl::unwritableLogToldOnce()
     LogHome logHome(blocker.fileName());
     Controller controller;
 
-    const CtlRun run =
+    const ProgramRun run =
         runCtl({"set", "upper_limit", "37.5", "--channel", "3", "--port", controller.port(), "--lang", "zh"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(controller.sim.model().value(103), quint16(375));

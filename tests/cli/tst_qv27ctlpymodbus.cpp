@@ -58,7 +58,7 @@ void TestQv27ctlPymodbus::cleanupTestCase()
 void TestQv27ctlPymodbus::backupOfAFactoryController()
 {
     const QString file = m_dir.filePath(QStringLiteral("factory.json"));
-    const CtlRun run = runCtl({"backup", "--port", m_cable->second(), "-o", file, "--quiet"});
+    const ProgramRun run = runCtl({"backup", "--port", m_cable->second(), "-o", file, "--quiet"});
     QVERIFY2(run.exitCode == 0, said(run));
     const BackupFileRead read = loadBackupFile(file);
     QVERIFY2(read.ok(), qPrintable(read.problem.message));
@@ -69,7 +69,7 @@ void TestQv27ctlPymodbus::restoreThenBackup()
 {
     // The whole golden file but the address and baud rate, in blocks of
     // function 16 and each register read back.
-    const CtlRun restore = runCtl({"restore", golden, "--port", m_cable->second()});
+    const ProgramRun restore = runCtl({"restore", golden, "--port", m_cable->second()});
     QVERIFY2(restore.exitCode == 0, said(restore));
     const QStringList rows = restore.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
     QCOMPARE(rows.size(), 8 + 5 * 50 - 1 + 51);
@@ -79,7 +79,7 @@ void TestQv27ctlPymodbus::restoreThenBackup()
                  qPrintable(row));
     }
 
-    const CtlRun diff = runCtl({"diff", golden, "--port", m_cable->second()});
+    const ProgramRun diff = runCtl({"diff", golden, "--port", m_cable->second()});
     QCOMPARE(diff.exitCode, 3);
     const QStringList lines = diff.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
@@ -87,7 +87,7 @@ void TestQv27ctlPymodbus::restoreThenBackup()
              said(diff));
 
     const QString file = m_dir.filePath(QStringLiteral("restored.json"));
-    const CtlRun backup = runCtl({"backup", "--port", m_cable->second(), "-o", file, "--quiet"});
+    const ProgramRun backup = runCtl({"backup", "--port", m_cable->second(), "-o", file, "--quiet"});
     QVERIFY2(backup.exitCode == 0, said(backup));
     RegisterValues expected = nonFactoryValues(5);
     expected[1] = 1;

@@ -5,10 +5,6 @@
 #include "requestlog.h"
 #include "simulator.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QStringList>
-
 // A simulated controller on a pseudo-terminal and our line session on the
 // other end, both on the test's event loop. Every request the controller
 // heard is kept, in order.
@@ -16,16 +12,12 @@ struct SimLine
 {
     explicit SimLine(quint8 station = 1, const Faults &faults = {}) : sim({.stations = {station}, .faults = faults})
     {
-        QObject::connect(&sim, &Simulator::exchanged,
-                         [this](const QByteArray &request, const QByteArray &) { requests.append(request); });
         opened = sim.isValid() && session.open(sim.slavePath(), 9600);
     }
 
-    QStringList heard() const { return requestLog(requests); }
-
     Simulator sim;
+    RequestLog requests{sim};
     LineSession session;
-    QList<QByteArray> requests;
     bool opened = false;
 };
 

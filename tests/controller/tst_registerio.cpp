@@ -58,10 +58,10 @@ void TestRegisterIo::readsTheBackupInTwelveBlocks()
     QCOMPARE(read.stop, LineStop::None);
     QCOMPARE(read.values, nonFactoryValues(5));
     QCOMPARE(read.requests, 12);
-    QCOMPARE(line.heard(), (QStringList{"read 1+3 @5", "read 6+3 @5", "read 11+2 @5", "read 101+50 @5",
-                                        "read 201+50 @5", "read 301+50 @5", "read 401+50 @5", "read 501+50 @5",
-                                        "read 1000+125 @5", "read 1125+125 @5", "read 1250+125 @5",
-                                        "read 1375+33 @5"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 1+3 @5", "read 6+3 @5", "read 11+2 @5", "read 101+50 @5",
+                                                 "read 201+50 @5", "read 301+50 @5", "read 401+50 @5", "read 501+50 @5",
+                                                 "read 1000+125 @5", "read 1125+125 @5", "read 1250+125 @5",
+                                                 "read 1375+33 @5"}));
     QCOMPARE(progress.size(), 12);
     QCOMPARE(progress.last(), (QVariantList{666, 666}));
 }
@@ -81,8 +81,8 @@ void TestRegisterIo::refusedBlockIsReadOneByOne()
     QCOMPARE(read.stop, LineStop::None);
     QCOMPARE(read.values, (RegisterValues{{1, 1}, {2, 10}, {3, 5}, {6, 6}}));
     QCOMPARE(read.refused, (QMap<quint16, quint8>{{4, 2}, {5, 2}}));
-    QCOMPARE(line.heard(), (QStringList{"read 1+6", "read 1+1", "read 2+1", "read 3+1", "read 4+1", "read 5+1",
-                                        "read 6+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 1+6", "read 1+1", "read 2+1", "read 3+1", "read 4+1", "read 5+1",
+                                                 "read 6+1"}));
 }
 
 void TestRegisterIo::smallReceiveBufferIsReadOneByOne()
@@ -104,7 +104,7 @@ void TestRegisterIo::smallReceiveBufferIsReadOneByOne()
     QVERIFY(read.refused.isEmpty());
     QCOMPARE(read.values, nonFactoryValues(5));
     QCOMPARE(read.requests, 3 + 9 + (666 - 8));
-    QCOMPARE(line.heard().mid(3, 3), (QStringList{"read 101+50 @5", "read 101+1 @5", "read 102+1 @5"}));
+    QCOMPARE(line.requests.heard().mid(3, 3), (QStringList{"read 101+50 @5", "read 101+1 @5", "read 102+1 @5"}));
 }
 
 void TestRegisterIo::silentStationEndsTheRead()
@@ -123,7 +123,8 @@ void TestRegisterIo::silentStationEndsTheRead()
     QCOMPARE(read.stoppedAt, quint16(1));
     QVERIFY(read.values.isEmpty());
     QCOMPARE(read.requests, 6);
-    QCOMPARE(line.heard(), (QStringList{"read 1+3", "read 1+3", "read 1+3", "read 1+1", "read 1+1", "read 1+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 1+3", "read 1+3", "read 1+3", "read 1+1", "read 1+1",
+                                                 "read 1+1"}));
 }
 
 void TestRegisterIo::lateReplyStillCounts()
@@ -159,7 +160,7 @@ void TestRegisterIo::cancelFinishesTheRequestInFlight()
     const RegisterRead &read = reader.result();
     QCOMPARE(read.stop, LineStop::Cancelled);
     QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
-    QCOMPARE(line.heard(), QStringList{"read 1+3"});
+    QCOMPARE(line.requests.heard(), QStringList{"read 1+3"});
     QVERIFY(!line.session.transaction().busy());
 }
 
@@ -179,7 +180,7 @@ void TestRegisterIo::portClosedMidRead()
     QCOMPARE(read.stop, LineStop::Lost);
     QCOMPARE(read.stoppedAt, quint16(6));
     QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
-    QCOMPARE(line.heard(), QStringList{"read 1+3"});
+    QCOMPARE(line.requests.heard(), QStringList{"read 1+3"});
 }
 
 void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
@@ -221,7 +222,7 @@ void TestRegisterIo::writesRunsAsBlocksAndReadsBack()
 
     const RegisterWrite &write = writer.result();
     QCOMPARE(write.stop, LineStop::None);
-    QCOMPARE(line.heard(), heard);
+    QCOMPARE(line.requests.heard(), heard);
     for (auto it = values.begin(); it != values.end(); ++it) {
         QVERIFY(write.verified(it.key()));
         QCOMPARE(line.sim.model().value(it.key()), it.value());
@@ -247,8 +248,8 @@ void TestRegisterIo::refusedBlockIsWrittenOneByOne()
     QVERIFY(!write.verified(502));
     QVERIFY(write.verified(503));
     QCOMPARE(line.sim.model().value(502), quint16(0));
-    QCOMPARE(line.heard(), (QStringList{"write 501+3", "write 501", "write 502", "write 503", "read 501+1",
-                                        "read 503+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"write 501+3", "write 501", "write 502", "write 503", "read 501+1",
+                                                 "read 503+1"}));
 }
 
 void TestRegisterIo::smallReceiveBufferIsWrittenOneByOne()
@@ -268,9 +269,9 @@ void TestRegisterIo::smallReceiveBufferIsWrittenOneByOne()
     QVERIFY(write.refused.isEmpty());
     for (quint16 c = 1; c <= 5; ++c)
         QVERIFY(write.verified(100 + c));
-    QCOMPARE(line.heard(), (QStringList{"write 101+5", "write 101", "write 102", "write 103", "write 104",
-                                        "write 105", "read 101+5", "read 101+1", "read 102+1", "read 103+1",
-                                        "read 104+1", "read 105+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"write 101+5", "write 101", "write 102", "write 103", "write 104",
+                                                 "write 105", "read 101+5", "read 101+1", "read 102+1", "read 103+1",
+                                                 "read 104+1", "read 105+1"}));
 }
 
 void TestRegisterIo::stationFallingSilentMidWrite()
@@ -289,7 +290,7 @@ void TestRegisterIo::stationFallingSilentMidWrite()
     QCOMPARE(write.stoppedAt, quint16(303));
     QCOMPARE(write.written, (QSet<quint16>{103, 203}));
     QCOMPARE(write.unanswered, QSet<quint16>{303});
-    QCOMPARE(line.heard(), (QStringList{"write 103", "write 203", "write 303", "write 303", "write 303"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"write 103", "write 203", "write 303", "write 303", "write 303"}));
 }
 
 QTEST_GUILESS_MAIN(TestRegisterIo)

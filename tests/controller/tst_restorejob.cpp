@@ -13,11 +13,6 @@ namespace {
 
 constexpr int timeoutMs = 30000;
 
-bool writesAny(const QStringList &heard)
-{
-    return std::any_of(heard.begin(), heard.end(), [](const QString &h) { return h.startsWith(QLatin1String("write")); });
-}
-
 } // namespace
 
 class TestRestoreJob : public QObject
@@ -57,7 +52,7 @@ void TestRestoreJob::restoresAFactoryController()
     RegisterValues expected = target;
     expected[3] = 5;
     QCOMPARE(backupValues(line.sim.model()), expected);
-    QVERIFY(!line.heard().contains(QStringLiteral("write 3")));
+    QVERIFY(!line.requests.heard().contains(QStringLiteral("write 3")));
     // Every differing register written once, and read back once.
     const RegisterValues factory = backupValues(ControllerModel());
     qsizetype differing = 0;
@@ -77,8 +72,8 @@ void TestRestoreJob::dryRunWritesNothing()
     QVERIFY(finished.wait(timeoutMs));
 
     QCOMPARE(job.result().differences.size(), 7 + 5 * 50 - 1 + 51);
-    QCOMPARE(line.heard().size(), 12);
-    QVERIFY(!writesAny(line.heard()));
+    QCOMPARE(line.requests.heard().size(), 12);
+    QVERIFY(!line.requests.wroteAny());
     QCOMPARE(backupValues(line.sim.model()), backupValues(ControllerModel()));
 }
 
@@ -129,7 +124,7 @@ void TestRestoreJob::addressRule()
 
     const RestoreResult &result = job.result();
     QVERIFY(result.succeeded());
-    QCOMPARE(line.heard(), heard);
+    QCOMPARE(line.requests.heard(), heard);
     QCOMPARE(result.station, quint8(answersAt));
     QCOMPARE(line.sim.model().station(), quint8(address));
     QCOMPARE(result.heldBack.size(), includeAddress ? 0 : 1);
@@ -143,7 +138,7 @@ void TestRestoreJob::baudRateLast()
     SimLine line;
     QVERIFY(line.opened);
     QStringList events;
-    QObject::connect(&line.sim, &Simulator::exchanged, [&] { events.append(line.heard().last()); });
+    QObject::connect(&line.sim, &Simulator::exchanged, [&] { events.append(line.requests.heard().last()); });
     RestoreOptions options{.includeAddress = true};
     options.switchBaud = [&](qint32 baud, QString *error) {
         events.append(QStringLiteral("port at %1").arg(baud));
@@ -173,7 +168,7 @@ void TestRestoreJob::baudRateLast()
     held.start(1, {{3, 6}}, {.includeAddress = true});
     QVERIFY(heldFinished.wait(timeoutMs));
     QCOMPARE(held.result().heldBack.size(), 1);
-    QVERIFY(!writesAny(other.heard()));
+    QVERIFY(!other.requests.wroteAny());
 }
 
 void TestRestoreJob::stationStopsAnsweringMidRestore()
@@ -190,13 +185,13 @@ void TestRestoreJob::stationStopsAnsweringMidRestore()
     QVERIFY(!result.succeeded());
     QCOMPARE(result.stage, RestoreResult::Writing);
     QCOMPARE(result.stop, LineStop::Silent);
-    QCOMPARE(line.heard().mid(12, 3), (QStringList{"write 2", "write 6+3", "write 11+2"}));
+    QCOMPARE(line.requests.heard().mid(12, 3), (QStringList{"write 2", "write 6+3", "write 11+2"}));
     QCOMPARE(result.write.written, (QSet<quint16>{2, 6, 7, 8, 11, 12}));
     QVERIFY(result.write.readBack.isEmpty());
     // The block after them went unanswered, then its first register.
     QCOMPARE(result.stoppedAt, quint16(101));
-    QCOMPARE(line.heard().mid(15), (QStringList{"write 101+50", "write 101+50", "write 101+50", "write 101",
-                                                "write 101", "write 101"}));
+    QCOMPARE(line.requests.heard().mid(15), (QStringList{"write 101+50", "write 101+50", "write 101+50", "write 101",
+                                                         "write 101", "write 101"}));
 }
 
 void TestRestoreJob::cancelAfterTheRequestInFlight()
@@ -215,7 +210,7 @@ void TestRestoreJob::cancelAfterTheRequestInFlight()
     const RestoreResult &result = job.result();
     QCOMPARE(result.stop, LineStop::Cancelled);
     QCOMPARE(result.stage, RestoreResult::Writing);
-    QCOMPARE(line.heard().size(), 13);
+    QCOMPARE(line.requests.heard().size(), 13);
     QCOMPARE(result.write.written, QSet<quint16>{2});
     QCOMPARE(line.sim.model().value(2), quint16(25));
 }
@@ -234,7 +229,7 @@ void TestRestoreJob::unreadableRegisterWritesNothing()
     QVERIFY(!job.result().succeeded());
     QCOMPARE(job.result().stage, RestoreResult::Reading);
     QCOMPARE(job.result().before.refused.keys(), QList<quint16>{4});
-    QCOMPARE(line.heard(), (QStringList{"read 4+1", "read 103+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 4+1", "read 103+1"}));
 }
 
 void TestRestoreJob::scanFindsTheStation()
@@ -248,7 +243,8 @@ void TestRestoreJob::scanFindsTheStation()
 
     QCOMPARE(scan.stop(), LineStop::None);
     QCOMPARE(scan.found(), (QList<StationFound>{{3, 3, 6, 0}}));
-    QCOMPARE(line.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 6+1 @3", "read 1+1 @4"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 6+1 @3",
+                                                 "read 1+1 @4"}));
 }
 
 QTEST_GUILESS_MAIN(TestRestoreJob)

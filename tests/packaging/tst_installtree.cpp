@@ -4,6 +4,7 @@
 // tree, an SVG icon, and manual pages that render without warnings and
 // describe every option each program has.
 
+#include "programrun.h"
 #include "version.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,35 +30,6 @@ const QStringList installedFiles{
     QStringLiteral("share/man/man1/qv27.1.gz"),
     QStringLiteral("share/man/man1/qv27ctl.1.gz"),
 };
-
-struct Run
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run result;
-    result.finished = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
-    if (!result.finished)
-        process.kill();
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-QByteArray said(const Run &run)
-{
-    return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3").arg(run.exitCode).arg(run.out, run.err).toUtf8();
-}
 
 // A terminal with no display: --help and --version must not need one.
 QProcessEnvironment withoutDisplay()
@@ -136,11 +107,11 @@ void TestInstallTree::initTestCase()
     m_prefix = QDir(m_scratch.filePath(QStringLiteral("usr")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DESTDIR"));
-    const Run install = run(QStringLiteral(QV27_CMAKE_COMMAND),
-                            {QStringLiteral("--install"), QStringLiteral(QV27_BUILD_DIR), QStringLiteral("--prefix"),
-                             m_prefix.path()},
-                            environment);
-    QVERIFY2(install.finished && install.exitCode == 0, said(install));
+    const ProgramRun install = runProgram(QStringLiteral(QV27_CMAKE_COMMAND),
+                                          {QStringLiteral("--install"), QStringLiteral(QV27_BUILD_DIR),
+                                           QStringLiteral("--prefix"), m_prefix.path()},
+                                          environment);
+    QVERIFY2(install.ended && install.exitCode == 0, said(install));
 }
 
 void TestInstallTree::installsThePrograms()
@@ -171,8 +142,8 @@ void TestInstallTree::programsTellTheirVersion()
 {
     QFETCH(QString, program);
     QFETCH(QString, option);
-    const Run version = run(installed(QStringLiteral("bin/") + program), {option}, withoutDisplay());
-    QVERIFY2(version.finished && version.exitCode == 0, said(version));
+    const ProgramRun version = runProgram(installed(QStringLiteral("bin/") + program), {option}, withoutDisplay());
+    QVERIFY2(version.ended && version.exitCode == 0, said(version));
     QCOMPARE(version.out, QStringLiteral("%1 %2\n").arg(program, QStringLiteral(QV27_VERSION)));
 }
 
@@ -194,10 +165,10 @@ void TestInstallTree::programsCarryTheirEnglish()
     QFETCH(QString, program);
     QFETCH(QString, language);
     QFETCH(bool, han);
-    const Run help =
-        run(installed(QStringLiteral("bin/") + program), {QStringLiteral("--lang"), language, QStringLiteral("--help")},
-            withoutDisplay());
-    QVERIFY2(help.finished && help.exitCode == 0, said(help));
+    const ProgramRun help = runProgram(installed(QStringLiteral("bin/") + program),
+                                       {QStringLiteral("--lang"), language, QStringLiteral("--help")},
+                                       withoutDisplay());
+    QVERIFY2(help.ended && help.exitCode == 0, said(help));
     QCOMPARE(help.out.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), han);
 }
 
@@ -205,8 +176,8 @@ void TestInstallTree::desktopEntry()
 {
     const QString path = installed(QStringLiteral("share/applications/qv27.desktop"));
     // Hints count too: a clean entry gives no output at all.
-    const Run validate = run(QStringLiteral("desktop-file-validate"), {path});
-    QVERIFY2(validate.finished && validate.exitCode == 0 && validate.out.isEmpty() && validate.err.isEmpty(),
+    const ProgramRun validate = runProgram(QStringLiteral("desktop-file-validate"), {path});
+    QVERIFY2(validate.ended && validate.exitCode == 0 && validate.out.isEmpty() && validate.err.isEmpty(),
              said(validate));
 
     QFile file(path);
@@ -265,21 +236,22 @@ void TestInstallTree::manPages()
     // The check Debian's lintian makes: groff's warnings on standard error.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-    const Run warnings = run(QStringLiteral("man"),
-                             {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
-                              QStringLiteral("-l"), QStringLiteral("-Tutf8"), QStringLiteral("-Z"), page},
-                             environment);
-    QVERIFY2(warnings.finished && warnings.exitCode == 0 && warnings.err.isEmpty(), qPrintable(warnings.err));
+    const ProgramRun warnings = runProgram(QStringLiteral("man"),
+                                           {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                                            QStringLiteral("-l"), QStringLiteral("-Tutf8"), QStringLiteral("-Z"), page},
+                                           environment);
+    QVERIFY2(warnings.ended && warnings.exitCode == 0 && warnings.err.isEmpty(), qPrintable(warnings.err));
 
-    const Run text = run(QStringLiteral("man"), {QStringLiteral("-E"), QStringLiteral("UTF-8"),
-                                                 QStringLiteral("-l"), page},
-                         environment);
-    QVERIFY2(text.finished && text.exitCode == 0, said(text));
+    const ProgramRun text = runProgram(QStringLiteral("man"),
+                                       {QStringLiteral("-E"), QStringLiteral("UTF-8"), QStringLiteral("-l"), page},
+                                       environment);
+    QVERIFY2(text.ended && text.exitCode == 0, said(text));
     QVERIFY2(text.out.contains(QStringLiteral("qv27 %1").arg(QStringLiteral(QV27_VERSION))), qPrintable(text.out));
 
     // Every option the program's --help lists, and no other, is described.
-    const Run help = run(installed(QStringLiteral("bin/") + program), {QStringLiteral("--help")}, withoutDisplay());
-    QVERIFY2(help.finished && help.exitCode == 0, said(help));
+    const ProgramRun help =
+        runProgram(installed(QStringLiteral("bin/") + program), {QStringLiteral("--help")}, withoutDisplay());
+    QVERIFY2(help.ended && help.exitCode == 0, said(help));
     const QStringList listed = helpOptions(help.out);
     QVERIFY2(listed.contains(QStringLiteral("--version")), qPrintable(help.out));
     QCOMPARE(manOptions(text.out), listed);
@@ -288,18 +260,20 @@ void TestInstallTree::manPages()
 void TestInstallTree::debianPackage()
 {
     const QString out = m_scratch.filePath(QStringLiteral("deb"));
-    const Run cpack = run(QStringLiteral(QV27_CPACK_COMMAND),
-                          {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out,
-                           QStringLiteral("--config"), QStringLiteral(QV27_BUILD_DIR "/CPackConfig.cmake")});
-    QVERIFY2(cpack.finished && cpack.exitCode == 0, said(cpack));
-    const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
-    QVERIFY2(arch.finished && arch.exitCode == 0, said(arch));
+    const ProgramRun cpack =
+        runProgram(QStringLiteral(QV27_CPACK_COMMAND),
+                   {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out, QStringLiteral("--config"),
+                    QStringLiteral(QV27_BUILD_DIR "/CPackConfig.cmake")});
+    QVERIFY2(cpack.ended && cpack.exitCode == 0, said(cpack));
+    const ProgramRun arch = runProgram(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+    QVERIFY2(arch.ended && arch.exitCode == 0, said(arch));
     const QString deb = QStringLiteral("%1/qv27_%2_%3.deb").arg(out, QStringLiteral(QV27_VERSION), arch.out.trimmed());
     QVERIFY2(QFileInfo::exists(deb), qPrintable(cpack.out));
 
-    const Run fields = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version"),
-                                                        QStringLiteral("Section"), QStringLiteral("Depends")});
-    QVERIFY2(fields.finished && fields.exitCode == 0, said(fields));
+    const ProgramRun fields =
+        runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version"),
+                                                QStringLiteral("Section"), QStringLiteral("Depends")});
+    QVERIFY2(fields.ended && fields.exitCode == 0, said(fields));
     QVERIFY2(fields.out.startsWith(QStringLiteral("Version: %1\nSection: electronics\nDepends: ")
                                        .arg(QStringLiteral(QV27_VERSION))),
              qPrintable(fields.out));
@@ -308,8 +282,8 @@ void TestInstallTree::debianPackage()
         QVERIFY2(fields.out.contains(QLatin1String(library)), qPrintable(fields.out));
 
     // The same files as the install tree, under /usr.
-    const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
-    QVERIFY2(contents.finished && contents.exitCode == 0, said(contents));
+    const ProgramRun contents = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
+    QVERIFY2(contents.ended && contents.exitCode == 0, said(contents));
     QStringList files;
     for (const QString &line : contents.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (line.startsWith(QLatin1Char('-')))

@@ -6,6 +6,7 @@
 
 #include "controllermodel.h"
 #include "crc.h"
+#include "requestframes.h"
 #include "settingtable.h"
 
 #include <QByteArray>
@@ -39,11 +40,7 @@ inline RegisterValues nonFactoryValues(quint8 address)
 inline void store(ControllerModel &model, const RegisterValues &values)
 {
     const auto write = [&model](quint16 reg, quint16 value) {
-        QByteArray frame = QByteArray::fromHex("0006") + QByteArray(4, '\0') + QByteArray(2, '\0');
-        frame[2] = char(reg >> 8);
-        frame[3] = char(reg & 0xFF);
-        frame[4] = char(value >> 8);
-        frame[5] = char(value & 0xFF);
+        QByteArray frame = writeRequest(0, reg, value);
         sealFrame(frame);
         model.handle(frame);
     };

@@ -3,42 +3,23 @@
 // but Chinese, Chinese for the C and POSIX locales), and English with no
 // Han character left in the help and the messages.
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "programrun.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // The program with the locale variables of this environment replaced by
 // `locale` ("LANG=en_US.UTF-8" ...).
-Run run(const QString &program, const QStringList &arguments, const QStringList &locale = {})
+ProgramRun run(const QString &program, const QStringList &arguments, const QStringList &locale = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
         environment.remove(QString::fromLatin1(name));
     for (const QString &variable : locale)
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProgram(program, arguments, environment, 60000);
 }
 
 const QString ctl = QStringLiteral(QV27CTL_PROGRAM);
@@ -106,7 +87,7 @@ void TestProgramLanguage::chosen()
     QFETCH(QString, language);
 
     // No command: the usage error is the quickest thing qv27ctl says.
-    const Run result = run(ctl, arguments, locale);
+    const ProgramRun result = run(ctl, arguments, locale);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, language == QLatin1String("en")
                              ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, scan, get, set or log "
@@ -151,7 +132,7 @@ void TestProgramLanguage::badChoiceRefused()
 
     // Refused before anything else is done: the simulator opens no line, the
     // window shows nothing.
-    const Run result = run(program, arguments, locale);
+    const ProgramRun result = run(program, arguments, locale);
     QCOMPARE(result.exitCode, exitCode);
     // Qt may say something of its own first (the window's platform).
     QCOMPARE(result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).last() + QLatin1Char('\n'), said);
@@ -186,7 +167,7 @@ void TestProgramLanguage::englishHasNoHan()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
 
-    const Run result = run(program, QStringList{"--lang", "en"} + arguments, {"LC_ALL=C.UTF-8"});
+    const ProgramRun result = run(program, QStringList{"--lang", "en"} + arguments, {"LC_ALL=C.UTF-8"});
     const QString said = result.out + result.err;
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY(!said.trimmed().isEmpty());

@@ -213,7 +213,7 @@ void TestForm1Serial::buttonsThroughGateway()
     options.tcp = true;
     Simulator gateway(options);
     QVERIFY2(gateway.isValid(), qPrintable(gateway.errorString()));
-    const QString portText = QStringLiteral("tcp://127.0.0.1:%1").arg(gateway.tcpPort());
+    const QString portText = gateway.slavePath();
 
     Window w;
     w.form.setPortText(portText);

@@ -5,7 +5,9 @@
 
 #include "backupfile.h"
 #include "controllervalues.h"
+#include "requestframes.h"
 #include "requestlog.h"
+#include "settingtable.h"
 #include "simulator.h"
 #include "windowfixture.h"
 
@@ -41,8 +43,6 @@ struct TabBench
     explicit TabBench(const Faults &faults = {}) : sim({.stations = {1}, .faults = faults})
     {
         store(sim.model(), nonFactoryValues(1));
-        QObject::connect(&sim, &Simulator::exchanged,
-                         [this](const QByteArray &request, const QByteArray &) { requests.append(request); });
         w.form.setQuestionSink([this](const QString &text) {
             questions << text;
             return answer;
@@ -73,7 +73,6 @@ struct TabBench
     static QString text(const QModelIndex &cell) { return cell.data().toString(); }
     static bool edited(const QModelIndex &cell) { return cell.data(Qt::FontRole).value<QFont>().bold(); }
     QString status() { return w.get<QLabel>("runStatus")->text(); }
-    QStringList heard() const { return requestLog(requests); }
 
     // Types into the cell's editor, or picks from its list, and presses Enter.
     void enter(QTableView *view, const QModelIndex &cell, const QString &typed)
@@ -96,7 +95,7 @@ struct TabBench
 
     Simulator sim;
     Window w;
-    QList<QByteArray> requests;
+    RequestLog requests{sim};
     QStringList questions;
     bool answer = true;
     QString path;
@@ -168,7 +167,7 @@ void TestWholeControllerTab::readAllFillsTheTable()
     QVERIFY(!bench.channel(12, Upper).data(Qt::ForegroundRole).isValid());
     QVERIFY(bench.channel(13, Upper).data(Qt::ForegroundRole).isValid());
 
-    QCOMPARE(bench.heard().size(), 12);
+    QCOMPARE(bench.requests.heard().size(), 12);
     const QString monitor = bench.w.get<QPlainTextEdit>("txtMonitor")->toPlainText();
     QVERIFY2(monitor.startsWith(QStringLiteral("发送:\t01\t03\t")) && monitor.contains(QStringLiteral("接收: 01 03 ")),
              qPrintable(monitor));
@@ -205,7 +204,7 @@ void TestWholeControllerTab::editWriteAndReadBack()
     QVERIFY(bench.run("readAllButton"));
     QCOMPARE(bench.questions.size(), 1);
     QVERIFY(bench.questions.first().contains(QStringLiteral("4 项更改")));
-    QVERIFY(bench.requests.isEmpty());
+    QVERIFY(bench.requests.frames().isEmpty());
     QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("37.5"));
     bench.questions.clear();
 
@@ -216,9 +215,9 @@ void TestWholeControllerTab::editWriteAndReadBack()
     QCOMPARE(bench.sim.model().value(2), quint16(30));
     // What the table shows is read first, the differing registers written,
     // each written one read back.
-    QCOMPARE(bench.heard(), QStringList({"read 2+1", "read 7+1", "read 103+1", "read 550+1", "write 2", "write 7",
-                                         "write 103", "write 550", "read 2+1", "read 7+1", "read 103+1",
-                                         "read 550+1"}));
+    QCOMPARE(bench.requests.heard(), QStringList({"read 2+1", "read 7+1", "read 103+1", "read 550+1", "write 2",
+                                                  "write 7", "write 103", "write 550", "read 2+1", "read 7+1",
+                                                  "read 103+1", "read 550+1"}));
     for (const QModelIndex &cell : {bench.channel(3, Upper), bench.channel(50, Correction), bench.setting(RelayMode),
                                     bench.setting(UpdateTime)})
         QVERIFY(!TabBench::edited(cell));
@@ -411,13 +410,13 @@ void TestWholeControllerTab::addressAndBaudLast()
     QVERIFY(bench.questions.first().contains(QStringLiteral("波特率：38400 → 19200")));
     QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
     if (!answer) {
-        QVERIFY(bench.heard().isEmpty());
+        QVERIFY(bench.requests.heard().isEmpty());
         QVERIFY(TabBench::edited(bench.setting(Address)));
         QVERIFY(TabBench::edited(bench.channel(1, Upper)));
         return;
     }
-    QCOMPARE(bench.heard(), QStringList({"read 1+1", "read 3+1", "read 101+1", "write 101", "read 101+1", "write 1",
-                                         "write 3 @7", "read 1+1 @7", "read 3+1 @7"}));
+    QCOMPARE(bench.requests.heard(), QStringList({"read 1+1", "read 3+1", "read 101+1", "write 101", "read 101+1",
+                                                  "write 1", "write 3 @7", "read 1+1 @7", "read 3+1 @7"}));
     QCOMPARE(bench.sim.model().station(), quint8(7));
     QCOMPARE(bench.sim.model().value(3), quint16(6));
     // The window follows the controller: its new station, the port at the new rate.
@@ -491,25 +490,27 @@ void TestWholeControllerTab::cancelMidRead()
     QCOMPARE(bench.questions.size(), 1);
 
     // The request in flight was finished, and nothing asked after it.
-    const QStringList heard = bench.heard();
+    const QStringList heard = bench.requests.heard();
     QVERIFY2(heard.size() >= 2 && heard.size() < 12, qPrintable(heard.join(QLatin1Char(','))));
     QSet<quint16> asked;
-    for (const QByteArray &request : std::as_const(bench.requests)) {
-        const quint16 first = quint16(quint8(request[2]) << 8 | quint8(request[3]));
-        const quint16 count = quint16(quint8(request[4]) << 8 | quint8(request[5]));
+    for (const QByteArray &request : bench.requests.frames()) {
+        const quint16 first = wordAt(request, 2);
+        const quint16 count = wordAt(request, 4);
         for (quint16 i = 0; i < count; ++i)
             asked.insert(quint16(first + i));
     }
     // Every cell read shows the controller's value; the rest keep what they
     // showed, edits included.
+    const QList<const Setting *> deviceSettings = settingsOf(SettingScope::Device);
+    const QList<const Setting *> channelSettings = settingsOf(SettingScope::Channel);
     for (QTableView *view : {bench.device(), bench.channels()}) {
         QAbstractItemModel *model = view->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex cell = model->index(row, column);
                 const quint16 reg = view == bench.device()
-                                        ? quint16(QList<int>{1, 2, 3, 6, 7, 8, 11, 12}[row])
-                                        : quint16(100 * (column + 1) + row + 1);
+                                        ? settingRegisters(*deviceSettings.at(row), 0).first()
+                                        : settingRegisters(*channelSettings.at(column), row + 1).first();
                 const QString place = QStringLiteral("register %1").arg(reg);
                 if (asked.contains(reg))
                     QVERIFY2(!TabBench::text(cell).isEmpty() && !TabBench::edited(cell), qPrintable(place));
