@@ -48,15 +48,8 @@ void DiffCommand::controllerRead()
 {
     m_console.endProgress();
     const RegisterRead &read = m_reader->result();
-    if (read.stop != LineStop::None) {
-        m_console.error(stopSentence(m_options.station(), read.stop, read.stoppedAt));
-        done(ExitFailed);
-        return;
-    }
-    if (!read.refused.isEmpty()) {
-        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）")
-                            .arg(place(m_options.station()), registerName(read.refused.firstKey()))
-                            .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
+    if (const QString failure = readFailure(read, m_options.station()); !failure.isEmpty()) {
+        m_console.error(failure);
         done(ExitFailed);
         return;
     }

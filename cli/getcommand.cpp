@@ -26,15 +26,8 @@ void GetCommand::cancel()
 void GetCommand::read()
 {
     const RegisterRead &result = m_reader->result();
-    if (result.stop != LineStop::None) {
-        m_console.error(stopSentence(m_options.station(), result.stop, result.stoppedAt));
-        done(ExitFailed);
-        return;
-    }
-    if (!result.refused.isEmpty()) {
-        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）")
-                            .arg(place(m_options.station()), registerName(result.refused.firstKey()))
-                            .arg(result.refused.first(), 2, 10, QLatin1Char('0')));
+    if (const QString failure = readFailure(result, m_options.station()); !failure.isEmpty()) {
+        m_console.error(failure);
         done(ExitFailed);
         return;
     }
