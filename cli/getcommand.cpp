@@ -32,8 +32,7 @@ void GetCommand::read()
         return;
     }
     const SettingAt at{m_options.setting, m_options.index};
-    const Backup held{m_options.station(), {}, result.values};
-    const std::optional<QJsonValue> value = held.valueOf(at);
+    const std::optional<QJsonValue> value = settingValueOf(at, result.values);
     if (!value) {
         m_console.error(tr("%1 的 %3 为 %2，超出范围 %4")
                             .arg(place(m_options.station()), settingText(at, result.values), settingLabel(at),
