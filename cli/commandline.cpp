@@ -283,8 +283,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.index = *index;
     }
     if (options.command == Set) {
-        options.value = positional.at(1);
-        const SettingEncoding encoded = encodeSettingText(setting, options.value);
+        const SettingEncoding encoded = encodeSettingText(setting, positional.at(1));
         if (!encoded.ok())
             return usageError(Text::tr("%1：%2").arg(positional.first(), encoded.message));
         options.valueRegisters = encoded.registers;

@@ -2,7 +2,6 @@
 
 #include "backupfile.h"
 #include "settingdifference.h"
-#include "settingvalue.h"
 #include "texttable.h"
 
 #include <QJsonArray>

@@ -2,7 +2,6 @@
 
 #include "backup.h"
 #include "backupfile.h"
-#include "settingvalue.h"
 #include "texttable.h"
 
 #include <algorithm>
