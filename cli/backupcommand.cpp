@@ -49,23 +49,14 @@ void BackupCommand::stationRead()
 {
     m_console.endProgress();
     const RegisterRead &read = m_reader->result();
-    if (read.stop != LineStop::None) {
-        m_console.error(tr("%1；未写入它的备份").arg(stopSentence(m_station, read.stop, read.stoppedAt)));
+    if (const QString failure = readFailure(read, m_station); !failure.isEmpty()) {
+        m_console.error(tr("%1；未写入它的备份").arg(failure));
         m_failed = true;
         // Without the port, or asked to stop, there is no next station.
-        if (read.stop != LineStop::Silent) {
+        if (read.stop == LineStop::Lost || read.stop == LineStop::Cancelled) {
             done(ExitFailed);
             return;
         }
-        nextStation();
-        return;
-    }
-    if (!read.refused.isEmpty()) {
-        const quint16 reg = read.refused.firstKey();
-        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）；未写入它的备份")
-                            .arg(place(m_station), registerName(reg))
-                            .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
-        m_failed = true;
         nextStation();
         return;
     }

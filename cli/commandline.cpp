@@ -84,16 +84,6 @@ QString description()
              settingNames(SettingScope::IdSlot));
 }
 
-
-std::optional<int> wholeNumber(const QString &text, int min, int max)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
-
 // Which command each option belongs to; the port's own options go with --port.
 bool belongs(const QString &option, Command command, bool twoFiles)
 {
@@ -217,7 +207,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                 return usageError(Text::tr("--since 须为日期（如 2026-12-01）或时间（如 2026-12-01T08:30）"));
         }
         if (parser.isSet(Opt::station)) {
-            const std::optional<int> station = wholeNumber(parser.value(Opt::station), 0, 255);
+            const std::optional<int> station = wholeNumberInRange(parser.value(Opt::station), 0, 255);
             if (!station)
                 return usageError(Text::tr("log --station 须为 0 到 255 之间的一个站"));
             options.logQuery.station = *station;
@@ -230,12 +220,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     options.port = parser.value(Opt::port);
     if (!twoFiles && options.port.trimmed().isEmpty())
         return usageError(Text::tr("%1 需要 --port").arg(name));
-    const std::optional<int> baud = wholeNumber(parser.value(Opt::baud), 1, 4000000);
+    const std::optional<int> baud = wholeNumberInRange(parser.value(Opt::baud), 1, 4000000);
     if (!baud)
         return usageError(Text::tr("--baud 须为每秒位数，整数，如 9600"));
     options.baud = *baud;
     if (parser.isSet(Opt::timeout)) {
-        const std::optional<int> timeout = wholeNumber(parser.value(Opt::timeout), 1, 60000);
+        const std::optional<int> timeout = wholeNumberInRange(parser.value(Opt::timeout), 1, 60000);
         if (!timeout)
             return usageError(Text::tr("--timeout 须为 1 到 60000 之间的整数毫秒数"));
         options.timeoutMs = *timeout;
@@ -282,7 +272,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     } else {
         const int first = firstIndex(setting);
         const int last = lastIndex(setting);
-        const std::optional<int> index = wholeNumber(parser.value(Opt::channel), first, last);
+        const std::optional<int> index = wholeNumberInRange(parser.value(Opt::channel), first, last);
         if (!index && parser.isSet(Opt::channel))
             return usageError(Text::tr("--channel %1 不适用于 %2：取 %3 到 %4")
                                   .arg(parser.value(Opt::channel), key, QString::number(first), QString::number(last)));
@@ -293,8 +283,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.index = *index;
     }
     if (options.command == Set) {
-        options.value = positional.at(1);
-        const SettingEncoding encoded = encodeSettingText(setting, options.value);
+        const SettingEncoding encoded = encodeSettingText(setting, positional.at(1));
         if (!encoded.ok())
             return usageError(Text::tr("%1：%2").arg(positional.first(), encoded.message));
         options.valueRegisters = encoded.registers;

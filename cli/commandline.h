@@ -37,7 +37,6 @@ struct CtlOptions
     QList<int> scanStations;    // scan --stations
     const Setting *setting = nullptr; // get, set
     int index = 0;              // --channel, or the slot of id_table
-    QString value;              // set VALUE as typed
     QList<quint16> valueRegisters; // set VALUE encoded
     bool noLog = false;         // keep no record of the exchanges
     ExchangeLogQuery logQuery;  // log: which lines

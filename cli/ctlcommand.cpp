@@ -3,6 +3,7 @@
 #include "backup.h"
 #include "exchangelog.h"
 #include "exchangemeaning.h"
+#include "registerreader.h"
 #include "settingtable.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,20 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
     return {};
 }
 
+QString CtlCommand::refusalSentence(int station, quint16 reg, int code) const
+{
+    return tr("%1 拒绝读取 %2（异常码 %3）").arg(place(station), registerName(reg)).arg(exceptionCode(code));
+}
+
+QString CtlCommand::readFailure(const RegisterRead &read, int station) const
+{
+    if (read.stop != LineStop::None)
+        return stopSentence(station, read.stop, read.stoppedAt);
+    if (!read.refused.isEmpty())
+        return refusalSentence(station, read.refused.firstKey(), read.refused.first());
+    return {};
+}
+
 void CtlCommand::done(int exitCode)
 {
     m_console.endProgress();
@@ -81,4 +96,9 @@ QString registerName(quint16 reg)
     if (!at.isValid())
         return QCoreApplication::translate("CtlCommand", "寄存器 %1").arg(reg);
     return QCoreApplication::translate("CtlCommand", "%1（寄存器 %2）").arg(settingLabel(at)).arg(reg);
+}
+
+QString exceptionCode(int code)
+{
+    return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
 }

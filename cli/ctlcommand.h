@@ -12,6 +12,7 @@
 #include <memory>
 
 class ExchangeLog;
+struct RegisterRead;
 
 // One run of qv27ctl: started once on the event loop, ends with finished()
 // and the exit code. cancel() (Ctrl-C) ends it after the request in flight.
@@ -39,6 +40,11 @@ protected:
     QString place(int station) const;
     // The sentence for a run that stopped at this register.
     QString stopSentence(int station, LineStop stop, quint16 reg) const;
+    // The sentence for a register the controller would not let be read.
+    QString refusalSentence(int station, quint16 reg, int code) const;
+    // Why a read came back short: it stopped, or the controller refused a
+    // register (the first one). Empty when every register came back.
+    QString readFailure(const RegisterRead &read, int station) const;
     // Ends the command from the event loop.
     void done(int exitCode);
     // Puts every exchange of the line on record.
@@ -53,3 +59,6 @@ protected:
 // "channel 12 upper_limit (register 112)", or "register 4" for one that is
 // no setting.
 QString registerName(quint16 reg);
+
+// A Modbus exception code as the messages write it: two digits, "02".
+QString exceptionCode(int code);

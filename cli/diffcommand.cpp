@@ -2,7 +2,6 @@
 
 #include "backupfile.h"
 #include "settingdifference.h"
-#include "settingvalue.h"
 #include "texttable.h"
 
 #include <QJsonArray>
@@ -23,7 +22,7 @@ void DiffCommand::start()
     }
     m_first = files.first();
     if (files.size() == 2) {
-        compare(files[1], m_options.files[1], QStringLiteral("second"));
+        compare(files[1].values, m_options.files[1], QStringLiteral("second"));
         return;
     }
     if (!openLine()) {
@@ -48,24 +47,17 @@ void DiffCommand::controllerRead()
 {
     m_console.endProgress();
     const RegisterRead &read = m_reader->result();
-    if (read.stop != LineStop::None) {
-        m_console.error(stopSentence(m_options.station(), read.stop, read.stoppedAt));
+    if (const QString failure = readFailure(read, m_options.station()); !failure.isEmpty()) {
+        m_console.error(failure);
         done(ExitFailed);
         return;
     }
-    if (!read.refused.isEmpty()) {
-        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）")
-                            .arg(place(m_options.station()), registerName(read.refused.firstKey()))
-                            .arg(read.refused.first(), 2, 10, QLatin1Char('0')));
-        done(ExitFailed);
-        return;
-    }
-    compare({m_options.station(), {}, read.values}, place(m_options.station()), QStringLiteral("controller"));
+    compare(read.values, place(m_options.station()), QStringLiteral("controller"));
 }
 
-void DiffCommand::compare(const Backup &second, const QString &secondName, const QString &secondKey)
+void DiffCommand::compare(const QMap<quint16, quint16> &second, const QString &secondName, const QString &secondKey)
 {
-    const QList<SettingDifference> differences = settingDifferences(second.values, m_first.values);
+    const QList<SettingDifference> differences = settingDifferences(second, m_first.values);
     const QString firstKey = secondKey == QLatin1String("controller") ? QStringLiteral("file") : QStringLiteral("first");
 
     if (m_options.json) {
@@ -76,8 +68,8 @@ void DiffCommand::compare(const Backup &second, const QString &secondName, const
                 entry.insert(QStringLiteral("channel"), difference.at.index);
             else if (difference.at.setting->scope == SettingScope::IdSlot)
                 entry.insert(QStringLiteral("slot"), difference.at.index);
-            entry.insert(firstKey, m_first.valueOf(difference.at).value_or(QJsonValue()));
-            entry.insert(secondKey, second.valueOf(difference.at).value_or(QJsonValue()));
+            entry.insert(firstKey, settingValueOf(difference.at, m_first.values).value_or(QJsonValue()));
+            entry.insert(secondKey, settingValueOf(difference.at, second).value_or(QJsonValue()));
             array.append(entry);
         }
         m_console.write(QJsonDocument(array).toJson());
@@ -85,7 +77,7 @@ void DiffCommand::compare(const Backup &second, const QString &secondName, const
         QList<QStringList> rows{{tr("参数"), m_options.files.first(), secondName}};
         for (const SettingDifference &difference : differences)
             rows << QStringList{settingLabel(difference.at), settingText(difference.at, m_first.values),
-                                settingText(difference.at, second.values)};
+                                settingText(difference.at, second)};
         m_console.write(textTable(rows).toUtf8());
     }
     done(differences.isEmpty() ? ExitOk : ExitDiffer);

@@ -20,7 +20,7 @@ public:
 
 private:
     void controllerRead();
-    void compare(const Backup &second, const QString &secondName, const QString &secondKey);
+    void compare(const QMap<quint16, quint16> &second, const QString &secondName, const QString &secondKey);
 
     std::unique_ptr<RegisterReader> m_reader;
     Backup m_first;

@@ -26,21 +26,13 @@ void GetCommand::cancel()
 void GetCommand::read()
 {
     const RegisterRead &result = m_reader->result();
-    if (result.stop != LineStop::None) {
-        m_console.error(stopSentence(m_options.station(), result.stop, result.stoppedAt));
-        done(ExitFailed);
-        return;
-    }
-    if (!result.refused.isEmpty()) {
-        m_console.error(tr("%1 拒绝读取 %2（异常码 %3）")
-                            .arg(place(m_options.station()), registerName(result.refused.firstKey()))
-                            .arg(result.refused.first(), 2, 10, QLatin1Char('0')));
+    if (const QString failure = readFailure(result, m_options.station()); !failure.isEmpty()) {
+        m_console.error(failure);
         done(ExitFailed);
         return;
     }
     const SettingAt at{m_options.setting, m_options.index};
-    const Backup held{m_options.station(), {}, result.values};
-    const std::optional<QJsonValue> value = held.valueOf(at);
+    const std::optional<QJsonValue> value = settingValueOf(at, result.values);
     if (!value) {
         m_console.error(tr("%1 的 %3 为 %2，超出范围 %4")
                             .arg(place(m_options.station()), settingText(at, result.values), settingLabel(at),

@@ -2,7 +2,6 @@
 
 #include "backup.h"
 #include "backupfile.h"
-#include "settingvalue.h"
 #include "texttable.h"
 
 #include <algorithm>
@@ -79,7 +78,7 @@ RestoreCommand::RowStatus RestoreCommand::status(const SettingDifference &differ
     for (quint16 reg : regs)
         if (write.refused.contains(reg))
             return {RowStatus::Refused,
-                    tr("否：被拒绝（异常码 %1）").arg(write.refused.value(reg), 2, 10, QLatin1Char('0'))};
+                    tr("否：被拒绝（异常码 %1）").arg(exceptionCode(write.refused.value(reg)))};
     if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.verified(reg); }))
         return {RowStatus::Verified, tr("是")};
     if (std::any_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.unanswered.contains(reg); }))
@@ -104,9 +103,7 @@ QStringList RestoreCommand::problems() const
         if (result.stop != LineStop::None)
             sentences << tr("%1；未写入任何值").arg(stopSentence(asked, result.stop, result.stoppedAt));
         for (auto it = result.before.refused.begin(); it != result.before.refused.end(); ++it)
-            sentences << tr("%1 拒绝读取 %2（异常码 %3）；未写入任何值")
-                             .arg(place(asked), registerName(it.key()))
-                             .arg(it.value(), 2, 10, QLatin1Char('0'));
+            sentences << tr("%1；未写入任何值").arg(refusalSentence(asked, it.key(), it.value()));
         return sentences;
     }
     for (const SettingDifference &difference : result.differences) {

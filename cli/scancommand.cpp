@@ -34,7 +34,7 @@ void ScanCommand::found(const StationFound &station)
     else
         m_console.print(tr("站 %1：有应答，但不给出通道数（异常码 %2）")
                             .arg(station.station)
-                            .arg(station.exception, 2, 10, QLatin1Char('0')));
+                            .arg(exceptionCode(station.exception)));
 }
 
 void ScanCommand::scanned()

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-QList<quint16> Backup::registersOf(const SettingAt &at) const
+QList<quint16> registerValuesOf(const SettingAt &at, const QMap<quint16, quint16> &values)
 {
     QList<quint16> regs;
     for (quint16 reg : settingRegisters(*at.setting, at.index))
@@ -14,12 +14,22 @@ QList<quint16> Backup::registersOf(const SettingAt &at) const
     return regs;
 }
 
-std::optional<QJsonValue> Backup::valueOf(const SettingAt &at) const
+std::optional<QJsonValue> settingValueOf(const SettingAt &at, const QMap<quint16, quint16> &values)
 {
-    const QList<quint16> regs = registersOf(at);
+    const QList<quint16> regs = registerValuesOf(at, values);
     if (regs.size() != settingRegisters(*at.setting, at.index).size())
         return std::nullopt;
     return settingValue(*at.setting, regs);
+}
+
+QList<quint16> Backup::registersOf(const SettingAt &at) const
+{
+    return registerValuesOf(at, values);
+}
+
+std::optional<QJsonValue> Backup::valueOf(const SettingAt &at) const
+{
+    return settingValueOf(at, values);
 }
 
 bool Backup::isComplete() const
@@ -32,12 +42,8 @@ bool Backup::isComplete() const
 
 QString settingText(const SettingAt &at, const QMap<quint16, quint16> &values)
 {
-    const QList<quint16> regs = settingRegisters(*at.setting, at.index);
-    QList<quint16> held;
-    for (quint16 reg : regs)
-        if (values.contains(reg))
-            held.append(values.value(reg));
-    if (held.size() != regs.size())
+    const QList<quint16> held = registerValuesOf(at, values);
+    if (held.size() != settingRegisters(*at.setting, at.index).size())
         return QStringLiteral("?");
     if (const std::optional<QJsonValue> value = settingValue(*at.setting, held))
         return settingValueText(*value);

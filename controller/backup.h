@@ -28,6 +28,13 @@ struct Backup
     bool isComplete() const;
 };
 
+// The values of one setting's registers, in settingRegisters() order, as far
+// as the register map holds them.
+QList<quint16> registerValuesOf(const SettingAt &at, const QMap<quint16, quint16> &values);
+// The setting's value in file units; nothing when a register is missing from
+// the map or holds a value outside the documented range.
+std::optional<QJsonValue> settingValueOf(const SettingAt &at, const QMap<quint16, quint16> &values);
+
 // A setting's value as a table shows it: in file units, or the bare
 // register value when it is outside the documented range, or "?" when the
 // registers were not read.

@@ -22,7 +22,6 @@ public:
     bool reopen(qint32 baud);
     void close();
 
-    bool isOpen() const { return m_port.portOpen(); }
     // A network connection to a gateway: no baud rate on this side.
     bool isNetwork() const { return m_port.baudRate() == 0; }
     QString portText() const { return m_portText; }

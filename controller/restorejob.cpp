@@ -3,8 +3,6 @@
 #include "registers.h"
 #include "requesttable.h"
 
-#include <QTimer>
-
 namespace {
 
 bool changesTheWayIn(quint16 reg)

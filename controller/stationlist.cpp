@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-namespace {
-
-std::optional<int> station(const QString &text, int min, int max)
+std::optional<int> wholeNumberInRange(const QString &text, int min, int max)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -13,8 +11,6 @@ std::optional<int> station(const QString &text, int min, int max)
         return std::nullopt;
     return value;
 }
-
-} // namespace
 
 std::optional<QList<int>> parseStationList(const QString &text, int min, int max, QString *problem)
 {
@@ -32,8 +28,8 @@ std::optional<QList<int>> parseStationList(const QString &text, int min, int max
         const QStringList ends = item.split(QLatin1Char('-'));
         if (ends.size() > 2)
             return refuse();
-        const std::optional<int> first = station(ends.first(), min, max);
-        const std::optional<int> last = station(ends.last(), min, max);
+        const std::optional<int> first = wholeNumberInRange(ends.first(), min, max);
+        const std::optional<int> last = wholeNumberInRange(ends.last(), min, max);
         if (!first || !last || *first > *last)
             return refuse();
         for (int s = *first; s <= *last; ++s)

@@ -27,10 +27,6 @@
         <translation>%1; no backup of it was written</translation>
     </message>
     <message>
-        <source>%1 拒绝读取 %2（异常码 %3）；未写入它的备份</source>
-        <translation>%1 refused to read %2 (exception %3); no backup of it was written</translation>
-    </message>
-    <message>
         <source>%1：%2；未写入它的备份</source>
         <translation>%1: %2; no backup of it was written</translation>
     </message>
@@ -180,6 +176,10 @@
         <source>%1（寄存器 %2）</source>
         <translation>%1 (register %2)</translation>
     </message>
+    <message>
+        <source>%1 拒绝读取 %2（异常码 %3）</source>
+        <translation>%1 refused to read %2 (exception %3)</translation>
+    </message>
 </context>
 <context>
     <name>DiffCommand</name>
@@ -190,10 +190,6 @@
     <message>
         <source>站 %1：正在读取寄存器 %2/%3</source>
         <translation>station %1: reading %2/%3 registers</translation>
-    </message>
-    <message>
-        <source>%1 拒绝读取 %2（异常码 %3）</source>
-        <translation>%1 refused to read %2 (exception %3)</translation>
     </message>
     <message>
         <source>参数</source>
@@ -505,10 +501,6 @@
 <context>
     <name>GetCommand</name>
     <message>
-        <source>%1 拒绝读取 %2（异常码 %3）</source>
-        <translation>%1 refused to read %2 (exception %3)</translation>
-    </message>
-    <message>
         <source>%1 的 %3 为 %2，超出范围 %4</source>
         <translation>%1 holds %2 in %3, outside its range %4</translation>
     </message>
@@ -779,10 +771,6 @@ Port: %1<byte value="xd"/>
     <message>
         <source>%1；未写入任何值</source>
         <translation>%1; nothing was written</translation>
-    </message>
-    <message>
-        <source>%1 拒绝读取 %2（异常码 %3）；未写入任何值</source>
-        <translation>%1 refused to read %2 (exception %3); nothing was written</translation>
     </message>
     <message>
         <source>%1，%2 设为 %3：%4</source>
