@@ -79,18 +79,14 @@ RestoreCommand::RowStatus RestoreCommand::status(const SettingDifference &differ
         if (write.refused.contains(reg))
             return {RowStatus::Refused,
                     tr("否：被拒绝（异常码 %1）").arg(exceptionCode(write.refused.value(reg)))};
-    if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.verified(reg); }))
+    if (write.verified(regs))
         return {RowStatus::Verified, tr("是")};
     if (std::any_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.unanswered.contains(reg); }))
         return {RowStatus::Unanswered, tr("不明：已发送，无应答")};
     if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
         return {RowStatus::NotWritten, tr("未写入")};
-    if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); })) {
-        QMap<quint16, quint16> now = result.before.values;
-        for (quint16 reg : regs)
-            now.insert(reg, write.readBack.value(reg));
-        return {RowStatus::Differs, tr("否：读回 %1").arg(settingText(difference.at, now))};
-    }
+    if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); }))
+        return {RowStatus::Differs, tr("否：读回 %1").arg(settingText(difference.at, result.controllerValues()))};
     return {RowStatus::NotReadBack, tr("已写入，未读回")};
 }
 

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <algorithm>
+
 class Transaction;
 
 struct RegisterWrite
@@ -28,6 +30,11 @@ struct RegisterWrite
     bool verified(quint16 reg) const
     {
         return readBack.contains(reg) && readBack.value(reg) == wanted.value(reg);
+    }
+    // Every one of the registers read back as wanted (one setting's, say).
+    bool verified(const QList<quint16> &regs) const
+    {
+        return std::all_of(regs.begin(), regs.end(), [this](quint16 reg) { return verified(reg); });
     }
 };
 

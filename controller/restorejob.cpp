@@ -22,6 +22,14 @@ bool RestoreResult::succeeded() const
     return true;
 }
 
+QMap<quint16, quint16> RestoreResult::controllerValues() const
+{
+    QMap<quint16, quint16> values = before.values;
+    for (auto it = write.readBack.begin(); it != write.readBack.end(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
 RestoreJob::RestoreJob(Transaction &transaction, const LineTiming &timing, QObject *parent)
     : QObject(parent), m_reader(transaction, timing), m_writer(transaction, timing)
 {

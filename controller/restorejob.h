@@ -43,6 +43,9 @@ struct RestoreResult
     qint32 baud = 0;                       // 0: unchanged
 
     int requests() const { return before.requests + write.writeRequests + write.readRequests; }
+    // The controller's registers as last seen: as read before, then as read
+    // back after the writes.
+    QMap<quint16, quint16> controllerValues() const;
     bool succeeded() const;
 };
 

@@ -384,9 +384,7 @@ QStringList WholeControllerTab::writeProblems() const
                             .arg(placeOf(it.key()), exceptionCode(it.value()));
         return problems;
     }
-    QMap<quint16, quint16> seen = result.before.values;
-    for (auto it = write.readBack.begin(); it != write.readBack.end(); ++it)
-        seen.insert(it.key(), it.value());
+    const QMap<quint16, quint16> seen = result.controllerValues();
     for (const SettingDifference &difference : result.differences) {
         const QList<quint16> &regs = difference.registers;
         const QString place = settingPlace(difference.at);
@@ -399,8 +397,7 @@ QStringList WholeControllerTab::writeProblems() const
             continue;
         }
         const bool readBack = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); });
-        const bool verified = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.verified(reg); });
-        if (readBack && !verified)
+        if (readBack && !write.verified(regs))
             problems << tr("%1 写入 %2 后读回 %3").arg(place, wanted, settingValueWords(difference.at, seen));
     }
     if (result.stop == LineStop::Silent && result.baud != 0)
@@ -423,16 +420,10 @@ QStringList WholeControllerTab::writeProblems() const
 void WholeControllerTab::jobFinished()
 {
     const RestoreResult &result = m_job->result();
-    QMap<quint16, quint16> seen = result.before.values;
-    for (auto it = result.write.readBack.begin(); it != result.write.readBack.end(); ++it)
-        seen.insert(it.key(), it.value());
-    m_sheet.learnController(seen);
+    m_sheet.learnController(result.controllerValues());
 
-    qsizetype verified = 0;
-    for (const SettingDifference &difference : result.differences) {
-        const QList<quint16> &regs = difference.registers;
-        verified += std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return result.write.verified(reg); });
-    }
+    const qsizetype verified = std::count_if(result.differences.begin(), result.differences.end(),
+                                             [&](const SettingDifference &d) { return result.write.verified(d.registers); });
     QStringList status;
     if (m_cancelled)
         status << tr("已取消");
