@@ -7,12 +7,14 @@ RetryingRequest::RetryingRequest(Transaction &transaction, const LineTiming &tim
 {
     connect(&m_transaction, &Transaction::finished, this, &RetryingRequest::handleFinished);
     connect(&m_transaction, &Transaction::lateReply, this, &RetryingRequest::handleLateReply);
+    connect(&m_transaction, &Transaction::released, this, &RetryingRequest::handleReleased);
 }
 
 void RetryingRequest::send(const QByteArray &frame)
 {
     m_frame = frame;
     m_tries.clear();
+    m_unanswered.reset();
     submit();
 }
 
@@ -30,19 +32,39 @@ void RetryingRequest::handleFinished(const ExchangeResult &result)
         submit();
         return;
     }
+    if (result.status == ExchangeResult::NoReply && m_awaitLate) {
+        m_unanswered = result;
+        return;
+    }
     conclude(result);
 }
 
 void RetryingRequest::handleLateReply(const ExchangeResult &result)
 {
-    // A slow controller answering an earlier try while a later one waits:
-    // the answer is the same.
-    if (m_tries.contains(result.id) && result.id != m_tries.last())
-        conclude(result);
+    // A slow controller answering a try after its wait: the answer is the
+    // same whichever try it answers. The try held behind it need not go.
+    if (!m_tries.contains(result.id))
+        return;
+    const quint64 held = m_tries.last();
+    m_tries.clear();
+    if (held != result.id)
+        m_transaction.withdraw(held);
+    conclude(result);
+}
+
+void RetryingRequest::handleReleased(quint64 id, bool lineLost)
+{
+    if (!m_unanswered || m_tries.isEmpty() || id != m_tries.last())
+        return;
+    ExchangeResult result = *m_unanswered;
+    if (lineLost)
+        result.status = ExchangeResult::Dropped;
+    conclude(result);
 }
 
 void RetryingRequest::conclude(const ExchangeResult &result)
 {
     m_tries.clear();
+    m_unanswered.reset();
     emit done(result);
 }

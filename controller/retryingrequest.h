@@ -7,11 +7,14 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class Transaction;
 
 // One request of whole-controller work: sent, and sent again while no reply
-// comes, up to the timing's retries. A reply that comes after its try's wait
-// still counts when it comes before the last try has ended.
+// comes, up to the timing's retries. A try whose wait has ended keeps the
+// line for its late window, and the next try waits for that; a late reply to
+// an earlier try is the answer, and the try still held is taken back.
 class RetryingRequest : public QObject
 {
     Q_OBJECT
@@ -19,10 +22,16 @@ class RetryingRequest : public QObject
 public:
     RetryingRequest(Transaction &transaction, const LineTiming &timing, QObject *parent = nullptr);
 
+    // Whether, after the last try has gone unanswered, done() waits until
+    // that try has given up the line, so that a late reply still counts.
+    // A scan probing many stations does not wait.
+    void setAwaitLateReply(bool await) { m_awaitLate = await; }
+
     void send(const QByteArray &frame);
     bool busy() const { return !m_tries.isEmpty(); }
     // Requests put on the line so far, retries included.
     int sent() const { return m_sent; }
+    Transaction &transaction() const { return m_transaction; }
 
 signals:
     // Answered or Exception as soon as a try gets a reply; NoReply once every
@@ -32,6 +41,7 @@ signals:
 private:
     void handleFinished(const ExchangeResult &result);
     void handleLateReply(const ExchangeResult &result);
+    void handleReleased(quint64 id, bool lineLost);
     void submit();
     void conclude(const ExchangeResult &result);
 
@@ -39,5 +49,8 @@ private:
     LineTiming m_timing;
     QByteArray m_frame;
     QList<quint64> m_tries;
+    // The last try's NoReply, held until that try gives up the line.
+    std::optional<ExchangeResult> m_unanswered;
+    bool m_awaitLate = true;
     int m_sent = 0;
 };

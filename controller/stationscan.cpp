@@ -8,6 +8,8 @@
 StationScan::StationScan(Transaction &transaction, const LineTiming &probe, const LineTiming &follow, QObject *parent)
     : QObject(parent), m_probe(transaction, probe), m_follow(transaction, follow)
 {
+    // Most stations of a scan are not there: the next probe goes at once.
+    m_probe.setAwaitLateReply(false);
     connect(&m_probe, &RetryingRequest::done, this, &StationScan::probed);
     connect(&m_follow, &RetryingRequest::done, this, &StationScan::followed);
 }

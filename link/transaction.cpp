@@ -8,6 +8,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <limits>
 
 #include <cmath>
 #include <utility>
@@ -35,6 +36,36 @@ QString misfitLine(const QString &why)
     return Transaction::tr("应答与请求不符（%1），未采用").arg(why) + QStringLiteral("\r\n");
 }
 
+QString extraLine()
+{
+    return Transaction::tr("没有请求在等待应答：重复的应答或他站的帧，未采用") + QStringLiteral("\r\n");
+}
+
+QString doubtLine()
+{
+    return Transaction::tr("应答可能属于不止一个请求，未采用") + QStringLiteral("\r\n");
+}
+
+QString heldLine(qint64 ms)
+{
+    return Transaction::tr("等待上一请求的迟到应答（最多 %1 ms）").arg(ms) + QStringLiteral("\r\n");
+}
+
+bool allZero(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == '\0'; });
+}
+
+// Two requests may own the line together only when their replies cannot be
+// taken for each other's: both to stations of their own, and not the same
+// one. Station 0 reaches whichever controller is there.
+bool shareLine(const Exchange &a, const Exchange &b)
+{
+    const quint8 sa = quint8(a.frame[0]);
+    const quint8 sb = quint8(b.frame[0]);
+    return sa != 0 && sb != 0 && sa != sb;
+}
+
 QString lateLine(const QByteArray &request)
 {
     QString bytes;
@@ -44,6 +75,7 @@ QString lateLine(const QByteArray &request)
 
 } // namespace
 
+
 Transaction::Transaction(Transport &port, QObject *parent) : QObject(parent), m_port(port)
 {
     qRegisterMetaType<ExchangeResult>();
@@ -51,8 +83,11 @@ Transaction::Transaction(Transport &port, QObject *parent) : QObject(parent), m_
     m_deadline.setTimerType(Qt::PreciseTimer);
     m_turnaround.setSingleShot(true);
     m_turnaround.setTimerType(Qt::PreciseTimer);
+    m_lateTimer.setSingleShot(true);
+    m_lateTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &Transaction::deadlinePassed);
     connect(&m_turnaround, &QTimer::timeout, this, &Transaction::startNext);
+    connect(&m_lateTimer, &QTimer::timeout, this, &Transaction::closeLateWindows);
     connect(&m_port, &Transport::received, this, &Transaction::handleReceived);
     connect(&m_port, &Transport::lost, this, &Transaction::abandon);
 }
@@ -105,7 +140,7 @@ quint64 Transaction::submit(Exchange exchange)
 quint64 Transaction::enqueue(Exchange exchange)
 {
     Pending pending{m_nextId++, std::move(exchange), 0};
-    if (!m_port.portOpen()) {
+    if (!m_port.portOpen() || pending.exchange.frame.isEmpty()) {
         const ExchangeResult result = resultOf(pending, ExchangeResult::Dropped, {});
         QTimer::singleShot(0, this, [this, result] { report(result); });
         return pending.id;
@@ -117,6 +152,17 @@ quint64 Transaction::enqueue(Exchange exchange)
     return id;
 }
 
+bool Transaction::withdraw(quint64 id)
+{
+    const auto it = std::find_if(m_held.begin(), m_held.end(), [id](const Pending &p) { return p.id == id; });
+    if (it == m_held.end())
+        return false;
+    const Pending pending = *it;
+    m_held.erase(it);
+    report(resultOf(pending, ExchangeResult::Dropped, {}));
+    return true;
+}
+
 int Transaction::waitFor(const Exchange &exchange) const
 {
     return exchange.addWireTime ? replyWaitMs(exchange.frame, exchange.waitMs, m_port.baudRate()) : exchange.waitMs;
@@ -124,8 +170,29 @@ int Transaction::waitFor(const Exchange &exchange) const
 
 void Transaction::startNext()
 {
-    while (!m_held.isEmpty() && !m_waiting)
+    while (!m_held.isEmpty() && !m_waiting) {
+        const Pending &next = m_held.first();
+        if (!mayGo(next)) {
+            // Say once why the press seems to do nothing: the line is kept
+            // for a reply that may still come.
+            if (m_logEnabled && m_heldShown != next.id) {
+                m_heldShown = next.id;
+                qint64 longest = 0;
+                for (const Pending &late : std::as_const(m_late))
+                    if (!shareLine(late.exchange, next.exchange))
+                        longest = qMax(longest, late.closes.remainingTime());
+                appendMonitor(heldLine(longest));
+            }
+            return;
+        }
         start(m_held.takeFirst());
+    }
+}
+
+bool Transaction::mayGo(const Pending &pending) const
+{
+    return std::all_of(m_late.cbegin(), m_late.cend(),
+                       [&pending](const Pending &late) { return shareLine(late.exchange, pending.exchange); });
 }
 
 void Transaction::start(const Pending &pending)
@@ -138,11 +205,11 @@ void Transaction::start(const Pending &pending)
     m_inForce = pending;
     m_inForce->waitMs = waitFor(pending.exchange);
     m_replyKind = pending.exchange.kind;
+    // Bytes left from before that made no frame: a reply spoilt on the way.
+    if (m_rxBuffer.size() > m_frameFrom && !m_acceptedKind)
+        ++m_statistics.spoilt;
     resetBuffer();
     m_replyDone = false;
-    // Older requests past their window, or whose reply came spoilt, will
-    // not be answered any more.
-    m_unanswered.removeIf([](const Pending &p) { return p.heard || p.sentAt.elapsed() > lateReplyWindowMs; });
 
     // A failed write means the port is gone; the port reports that itself.
     // Nothing went out, so there is nothing to log and no reply to wait for.
@@ -151,9 +218,9 @@ void Transaction::start(const Pending &pending)
         report(resultOf(pending, ExchangeResult::Dropped, {}));
         return;
     }
+    ++m_statistics.sent;
     m_waiting = true;
     m_inForce->sentAt.start();
-    m_unanswered.append(*m_inForce);
     m_deadline.start(m_inForce->waitMs);
 
     m_monitorText.clear();
@@ -168,10 +235,49 @@ void Transaction::deadlinePassed()
 {
     if (!m_waiting)
         return;
-    m_unanswered.removeIf([](const Pending &p) { return p.heard; });
+    // The request keeps the line for its late window: a reply still on its
+    // way must find it, not the next request.
+    Pending late = *m_inForce;
+    const quint8 station = quint8(late.exchange.frame[0]);
+    m_lateWindow.silent(station);
+    late.lateMs = m_lateWindow.windowMs(station);
+    late.closes = QDeadlineTimer(late.lateMs, Qt::PreciseTimer);
+    late.lastClose = QDeadlineTimer(late.lateMs + LateWindow::maxMs, Qt::PreciseTimer);
+    m_late.append(late);
+    armLateTimer();
+
+    ++m_statistics.noReply;
     if (m_logEnabled)
         appendMonitor(noReplyLine(m_inForce->waitMs));
     finish(ExchangeResult::NoReply, {});
+}
+
+void Transaction::closeLateWindows()
+{
+    QList<quint64> closed;
+    m_late.removeIf([&closed](const Pending &p) {
+        const bool over = p.closes.hasExpired() || p.lastClose.hasExpired();
+        if (over)
+            closed.append(p.id);
+        return over;
+    });
+    armLateTimer();
+    for (const quint64 id : std::as_const(closed))
+        emit released(id, false);
+    if (!closed.isEmpty() && !m_waiting && !m_turnaround.isActive())
+        startNext();
+}
+
+void Transaction::armLateTimer()
+{
+    if (m_late.isEmpty()) {
+        m_lateTimer.stop();
+        return;
+    }
+    qint64 soonest = std::numeric_limits<qint64>::max();
+    for (const Pending &p : std::as_const(m_late))
+        soonest = qMin(soonest, qMin(p.closes.remainingTime(), p.lastClose.remainingTime()));
+    m_lateTimer.start(int(qBound(qint64(0), soonest, qint64(LateWindow::maxMs * 2))));
 }
 
 ExchangeResult Transaction::resultOf(const Pending &pending, ExchangeResult::Status status,
@@ -191,8 +297,6 @@ void Transaction::finish(ExchangeResult::Status status, const QByteArray &reply)
 {
     m_deadline.stop();
     m_waiting = false;
-    if (status == ExchangeResult::Dropped)
-        m_unanswered.clear();
     const ExchangeResult result = resultOf(*m_inForce, status, reply);
     scheduleNext();
     report(result);
@@ -207,11 +311,16 @@ void Transaction::scheduleNext()
 void Transaction::abandon()
 {
     m_turnaround.stop();
+    // The port is closed or gone: no reply can come any more.
+    const QList<Pending> late = std::exchange(m_late, {});
+    m_lateTimer.stop();
     const QList<Pending> held = std::exchange(m_held, {});
     if (m_waiting)
         finish(ExchangeResult::Dropped, {});
     for (const Pending &pending : held)
         report(resultOf(pending, ExchangeResult::Dropped, {}));
+    for (const Pending &pending : late)
+        emit released(pending.id, true);
 }
 
 void Transaction::handleReceived()
@@ -223,7 +332,15 @@ void Transaction::resetBuffer()
 {
     m_rxBuffer.clear();
     m_rxBytes.clear();
+    m_frameFrom = 0;
     m_rxCrc = 0xFFFF;
+    m_acceptedKind.reset();
+}
+
+void Transaction::nextFrameFrom(qsizetype index)
+{
+    m_frameFrom = index;
+    m_rxCrc = crc16Update(0xFFFF, m_rxBuffer.constData() + index, m_rxBuffer.size() - index);
     m_acceptedKind.reset();
 }
 
@@ -235,10 +352,20 @@ void Transaction::receive(const QByteArray &incoming)
         return;
     m_rxBuffer.append(incoming.constData(), taken);
     m_rxCrc = crc16Update(m_rxCrc, incoming.constData(), taken);
-    for (Pending &pending : m_unanswered)
-        pending.heard = true;
 
-    m_rxBytes = m_rxBuffer;
+    // Bytes on the line keep every late window open: a reply is on its way.
+    if (!m_late.isEmpty()) {
+        for (Pending &late : m_late)
+            late.closes = QDeadlineTimer(qMin(qint64(late.lateMs), late.lastClose.remainingTime()), Qt::PreciseTimer);
+        armLateTimer();
+    }
+
+    // The accepted frame is complete; what follows it is a frame of its own
+    // (a duplicate, a stray), gathered from where the frame ended.
+    if (m_acceptedKind && !allZero(incoming.first(taken)))
+        nextFrameFrom(m_acceptedEnd);
+
+    m_rxBytes = m_frameFrom == 0 ? m_rxBuffer : m_rxBuffer.mid(m_frameFrom);
     if (m_rxBytes.size() < 3 || m_rxCrc != 0)
         return;
 
@@ -247,48 +374,62 @@ void Transaction::receive(const QByteArray &incoming)
         accept(Pending{0, {m_rxBytes, *m_acceptedKind}}, true);
         return;
     }
-    // Nothing sent is waiting for an answer: decode under the kind in force.
-    if (m_unanswered.isEmpty()) {
-        accept(Pending{0, {m_rxBytes, m_replyKind}}, true);
+    takeFrame();
+}
+
+void Transaction::takeFrame()
+{
+    if (!m_waiting && m_late.isEmpty()) {
+        setAside(extraLine(), &LineStatistics::extra);
         return;
     }
 
-    const qsizetype newest = m_unanswered.size() - 1;
-    qsizetype owner = -1;
-    for (qsizetype i = 0; i <= newest && owner < 0; ++i) {
-        const bool claims = i == newest || m_unanswered[i].sentAt.elapsed() <= lateReplyWindowMs;
-        if (claims && checkReplyFit(m_unanswered[i].exchange.frame, m_rxBytes).fits)
-            owner = i;
+    // Every request that owns the line and that the frame fits.
+    QList<const Pending *> owners;
+    if (m_waiting && checkReplyFit(m_inForce->exchange.frame, m_rxBytes).fits)
+        owners.append(&*m_inForce);
+    for (const Pending &late : std::as_const(m_late))
+        if (checkReplyFit(late.exchange.frame, m_rxBytes).fits)
+            owners.append(&late);
+
+    if (owners.size() > 1) {
+        setAside(doubtLine(), &LineStatistics::doubtful);
+        return;
     }
-    if (owner < 0) {
-        // A frame that answers none of them (another station's traffic, a
-        // reply to a request long given up) must not land in a field. It is
-        // shown and set aside, so that the right reply can still follow.
-        if (m_logEnabled) {
-            appendMonitor(receiveLine(m_rxBytes));
-            appendMonitor(misfitLine(checkReplyFit(m_unanswered[newest].exchange.frame, m_rxBytes).why));
-        }
-        resetBuffer();
+    if (owners.isEmpty()) {
+        // Another station's traffic, a reply to a request long given up:
+        // it must not land in a field. Set aside, so that the right reply
+        // can still follow.
+        const Pending &reference = m_waiting ? *m_inForce : m_late.last();
+        setAside(misfitLine(checkReplyFit(reference.exchange.frame, m_rxBytes).why), &LineStatistics::misfit);
         return;
     }
 
-    // Requests before the owner will not be answered: the controller
-    // answers in order.
-    const Pending answered = m_unanswered[owner];
-    m_unanswered.remove(0, owner + 1);
-    for (Pending &pending : m_unanswered)
-        pending.heard = false; // what they heard was this frame
-    accept(answered, false);
+    const Pending owner = *owners.first();
+    m_late.removeIf([&owner](const Pending &p) { return p.id == owner.id; });
+    armLateTimer();
+    accept(owner, false);
+}
+
+void Transaction::setAside(const QString &why, quint64 LineStatistics::*counter)
+{
+    ++(m_statistics.*counter);
+    if (m_logEnabled) {
+        appendMonitor(receiveLine(m_rxBytes));
+        appendMonitor(why);
+    }
+    nextFrameFrom(m_rxBuffer.size());
 }
 
 void Transaction::accept(const Pending &owner, bool again)
 {
     const bool newest = again || (m_inForce && owner.id == m_inForce->id);
     const ReplyKind kind = owner.exchange.kind;
-    if (newest) {
+    if (newest)
         m_replyDone = true;
-        m_acceptedKind = kind;
-    }
+    // Kept for the 0x00 bytes that may follow it.
+    m_acceptedKind = kind;
+    m_acceptedEnd = m_rxBuffer.size();
 
     // An exception reply (function code with its top bit set) carries an
     // error code, not register contents: it is logged but never decoded.
@@ -307,16 +448,26 @@ void Transaction::accept(const Pending &owner, bool again)
     if (again)
         return;
 
+    measure(owner, frame);
+    if (isException)
+        ++m_statistics.exceptions;
     const auto status = isException ? ExchangeResult::Exception : ExchangeResult::Answered;
-    if (m_waiting && newest) {
+    if (m_waiting && owner.id == m_inForce->id) {
+        ++m_statistics.answered;
         finish(status, frame);
         return;
     }
-    // A late reply. One to an older request leaves the buffer to the reply
-    // of the request now waiting.
-    if (!newest)
-        resetBuffer();
+    // A late reply: its request gives up the line.
+    ++m_statistics.late;
     emit lateReply(resultOf(owner, status, frame));
+    if (!m_waiting && !m_turnaround.isActive())
+        scheduleNext();
+}
+
+void Transaction::measure(const Pending &owner, const QByteArray &reply)
+{
+    const double wire = wireTimeMs(owner.exchange.frame.size() + reply.size(), m_port.baudRate());
+    m_lateWindow.answered(quint8(owner.exchange.frame[0]), int(double(owner.sentAt.elapsed()) - wire));
 }
 
 void Transaction::appendMonitor(const QString &line)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "exchange.h"
+#include "latewindow.h"
+#include "linestatistics.h"
 #include "replykind.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -18,24 +21,31 @@ class Transport;
 
 // One request on the line at a time, and its reply back.
 //
-// The RS-485 line is half-duplex: a request sent while another's reply is
-// still on its way would collide with it, and its reply could be taken for
-// the other's. So a request submitted while one is waiting is held, and sent
-// once that wait ends (reply accepted or deadline), in the order submitted.
+// A reply to function 3 names no register, so two reads whose replies have
+// the same length can be told apart only by when their replies come. The
+// line therefore takes turns: a request owns it from its first byte until
+// its reply has been accepted or, once its wait has ended, until the line
+// has stayed quiet for its late window (see LateWindow); bytes still
+// arriving keep the window open, since a reply is on its way. Only then may
+// another request to the same controller go, retries included, so a late
+// reply always finds its own request. A request to another station may go
+// at once: the station byte keeps their replies apart. Station 0 reaches
+// whichever controller is there, so it shares the line with no one.
 //
 // The receive handler gathers bytes until the whole buffer carries a valid
-// CRC. The controller answers in order and at most once per request, so
-// that frame belongs to the oldest request still unanswered that it fits: a
-// controller slower than the wait answers a request after its wait has
-// ended, while the next request already waits, and that late reply still
-// goes to its own request's field. Only a request met by silence waits for
-// a late reply: one whose reply came spoilt (noise, a bad CRC) is done with.
-// A frame that fits no unanswered request is shown and set aside. The wait is the base wait plus the time the
-// request and its expected reply take on the wire at the port's baud rate.
+// CRC, then gives the frame to the one request it fits among those that own
+// the line. A frame that fits none, or more than one, belongs to none: it is
+// shown and set aside. So is any frame that comes after the reply has been
+// accepted and before the next request leaves: a duplicate or a stray.
+// Everything of the kind is counted in statistics(), so whole-controller
+// work knows when the line misbehaved and reads again to make sure.
+//
+// The wait is the base wait plus the time the request and its expected reply
+// take on the wire at the port's baud rate.
 //
 // SendFrame is the window's form: it submits and runs the event loop until
 // its own request has finished. submit() is the asynchronous form for whole-
-// controller work, which follows finished().
+// controller work, which follows finished() and lateReply().
 class Transaction : public QObject
 {
     Q_OBJECT
@@ -47,18 +57,15 @@ public:
     // The monitor box holds the last request and its replies; a peer that
     // keeps completing frames with 0x00 bytes cannot make it grow past this.
     static constexpr qsizetype maxMonitorChars = 1 << 18;
-    // An unanswered request stops claiming replies this long after it was
-    // sent, once a newer request has been sent; the newest request claims a
-    // fitting reply however late it comes.
-    static constexpr int lateReplyWindowMs = 1000;
 
     explicit Transaction(Transport &port, QObject *parent = nullptr);
     ~Transaction() override;
 
     // Seals the frame with its CRC (it stays in `frame`), then sends it, or
-    // holds it while another request waits, and returns once it has been
-    // answered, timed out or dropped. `waitMs` is the base wait. A closed
-    // port drops the request silently; `kind` is then in force all the same.
+    // holds it while the line is another request's, and returns once it has
+    // been answered, timed out or dropped. `waitMs` is the base wait. A
+    // closed port drops the request silently; `kind` is then in force all
+    // the same.
     void SendFrame(QByteArray &frame, qint16 count, qint16 waitMs, ReplyKind kind);
     // The same, under the kind set last with setReplyKind().
     void SendFrame(QByteArray &frame, qint16 count, qint16 waitMs);
@@ -66,8 +73,12 @@ public:
     // Queues a request and returns its id (never 0); finished() reports it.
     // A closed port reports it Dropped, after this call has returned.
     quint64 submit(Exchange exchange);
-    // Drops the held requests and ends the wait in progress (port closed or
-    // lost, window closing); each is reported Dropped.
+    // Takes back a request that has not left yet (reported Dropped); false
+    // when it has left or is unknown.
+    bool withdraw(quint64 id);
+    // Drops the held requests, ends the wait in progress and closes every
+    // late window (port closed or lost, window closing); each request still
+    // to be reported is reported Dropped.
     void abandon();
     // A request is waiting for its reply or requests are held.
     bool busy() const { return m_waiting || !m_held.isEmpty() || m_turnaround.isActive(); }
@@ -83,6 +94,9 @@ public:
 
     // The wait a request would get on the port as it is now.
     int waitFor(const Exchange &exchange) const;
+    // How long the line stays reserved for a late reply from this station.
+    int lateWindowMs(quint8 station) const { return m_lateWindow.windowMs(station); }
+    const LineStatistics &statistics() const { return m_statistics; }
 
 public slots:
     // Runs whenever the port has bytes waiting.
@@ -101,8 +115,13 @@ signals:
     void frameAccepted();
     // A request has been answered, refused, timed out or dropped.
     void finished(const ExchangeResult &result);
-    // A fitting reply that came after its request's wait had ended.
+    // A fitting reply that came after its request's wait had ended, while
+    // the request still held the line.
     void lateReply(const ExchangeResult &result);
+    // A request whose wait ended with no reply has given up the line: no
+    // frame will be taken for it any more. `lineLost`: because the port was
+    // closed or lost.
+    void released(quint64 id, bool lineLost);
     void monitorTextChanged(const QString &text);
 
 private:
@@ -112,9 +131,11 @@ private:
         Exchange exchange;
         int waitMs = 0;
         QElapsedTimer sentAt;
-        // Bytes have come since it was sent that made no frame for anyone:
-        // its reply came and was spoilt, so no later frame is its reply.
-        bool heard = false;
+        // After its wait: when its late window closes if the line stays
+        // quiet, and the latest it may close however busy the line is.
+        int lateMs = 0;
+        QDeadlineTimer closes;
+        QDeadlineTimer lastClose;
     };
 
     struct Waiter
@@ -127,11 +148,18 @@ private:
     void WaitReply(quint64 id);
     void report(const ExchangeResult &result);
     void startNext();
+    bool mayGo(const Pending &pending) const;
     void start(const Pending &pending);
     void deadlinePassed();
+    void closeLateWindows();
+    void armLateTimer();
     void finish(ExchangeResult::Status status, const QByteArray &reply);
     ExchangeResult resultOf(const Pending &pending, ExchangeResult::Status status, const QByteArray &reply) const;
+    void takeFrame();
+    void setAside(const QString &why, quint64 LineStatistics::*counter);
+    void nextFrameFrom(qsizetype index);
     void accept(const Pending &owner, bool again);
+    void measure(const Pending &owner, const QByteArray &reply);
     void scheduleNext();
     void resetBuffer();
     void appendMonitor(const QString &line);
@@ -139,9 +167,12 @@ private:
     Transport &m_port;
     ReplyKind m_replyKind = ReplyKind::None;
     bool m_replyDone = false;
+    // Every byte since the last send; the frame being gathered starts at
+    // m_frameFrom, past the frames already accepted or set aside.
     QByteArray m_rxBuffer;
+    qsizetype m_frameFrom = 0;
     QByteArray m_rxBytes;
-    // Running CRC register over m_rxBuffer: a frame followed by its own CRC
+    // Running CRC register over the frame being gathered: a frame followed by its own CRC
     // leaves the register at zero, so the whole-buffer check costs nothing
     // per event however large the buffer grows.
     quint16 m_rxCrc = 0xFFFF;
@@ -152,16 +183,23 @@ private:
     // The request sent last, whose wait may be running.
     std::optional<Pending> m_inForce;
     bool m_waiting = false;
-    // Requests sent and not yet answered, oldest first.
-    QList<Pending> m_unanswered;
+    // Requests whose wait ended with no reply and whose late window is open:
+    // a fitting frame may still be theirs.
+    QList<Pending> m_late;
     // The kind of the frame accepted last, while it is still in the buffer:
     // 0x00 bytes after it make it pass the check again.
     std::optional<ReplyKind> m_acceptedKind;
+    qsizetype m_acceptedEnd = 0;
     QList<Pending> m_held;
+    // The held request whose wait for a late window has been shown.
+    quint64 m_heldShown = 0;
     // The presses whose SendFrame is running the event loop until its own
     // request has finished; nested when a press comes during another's wait.
     QList<Waiter> m_waiters;
     QTimer m_deadline;
     // The silence a held request leaves after the reply before it.
     QTimer m_turnaround;
+    QTimer m_lateTimer;
+    LateWindow m_lateWindow;
+    LineStatistics m_statistics;
 };

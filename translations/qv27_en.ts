@@ -1253,6 +1253,18 @@ Port: %1<byte value="xd"/>
         <source>以上为此前请求的迟到应答：%1</source>
         <translation>The reply above is a late one to an earlier request: %1</translation>
     </message>
+    <message>
+        <source>没有请求在等待应答：重复的应答或他站的帧，未采用</source>
+        <translation>No request is waiting for a reply: a duplicate reply or another station's frame, not used</translation>
+    </message>
+    <message>
+        <source>应答可能属于不止一个请求，未采用</source>
+        <translation>The reply could belong to more than one request, not used</translation>
+    </message>
+    <message>
+        <source>等待上一请求的迟到应答（最多 %1 ms）</source>
+        <translation>Waiting for a late reply to the previous request (at most %1 ms)</translation>
+    </message>
 </context>
 <context>
     <name>WholeControllerTab</name>

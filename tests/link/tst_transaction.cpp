@@ -113,8 +113,9 @@ void TestTransaction::replies_data()
         << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 0 << none;
     QTest::newRow("bad CRC") << QList<Piece>{{0, reply.left(6) + char(reply[6] ^ 1)}} << 0 << none;
     QTest::newRow("truncated") << QList<Piece>{{0, reply.left(6)}} << 0 << none;
-    QTest::newRow("second frame after an accepted one")
-        << QList<Piece>{{0, reply}, {30, reply}} << 1 << replyLine;
+    QTest::newRow("second frame after an accepted one: shown, set aside")
+        << QList<Piece>{{0, reply}, {30, reply}} << 1
+        << replyLine + replyLine + QStringLiteral("没有请求在等待应答：重复的应答或他站的帧，未采用\r\n");
     QTest::newRow("trailing 00 decodes and logs again")
         << QList<Piece>{{0, reply}, {30, QByteArray(1, '\0')}} << 2
         << replyLine + receiveLine(reply + QByteArray(1, '\0'));
@@ -204,10 +205,13 @@ void TestTransaction::pressDuringWaitIsHeld()
 
     // A controller slower than the 116 ms wait answers the first request at
     // 150 ms. 20 ms into that wait another button is pressed: its request
-    // waits its turn, leaves when the first wait has ended, and the first
-    // reply, coming while it waits, still goes to the first request.
+    // is held. The first wait ends at 116 ms with no reply, but the first
+    // request keeps the line for its late window, so the held one is still
+    // held at 130 ms; the late reply goes to the first request, and only
+    // then does the second leave.
     line.script = {{150, outerReply}};
     QByteArray sentDuringOuterWait;
+    QByteArray sentInLateWindow;
     bool innerReturned = false;
     QTimer::singleShot(20, &line.peer, [&] {
         line.script = {{80, innerReply}};
@@ -215,10 +219,15 @@ void TestTransaction::pressDuringWaitIsHeld()
         innerReturned = true;
     });
     QTimer::singleShot(60, &line.peer, [&] { sentDuringOuterWait = line.requests; });
+    QTimer::singleShot(130, &line.peer, [&] {
+        sentInLateWindow = line.requests;
+        QVERIFY(line.tx.monitorText().contains(QStringLiteral("等待上一请求的迟到应答")));
+    });
     line.tx.SendFrame(outer, 8, 100, ReplyKind::UpperLimit);
+    QTRY_VERIFY(innerReturned);
 
-    QVERIFY(innerReturned);
     QCOMPARE(sentDuringOuterWait, outer);
+    QCOMPARE(sentInLateWindow, outer);
     QCOMPARE(line.requests, outer + inner);
     QCOMPARE(finished.size(), 2);
     const auto first = finished.at(0).first().value<ExchangeResult>();
@@ -237,12 +246,7 @@ void TestTransaction::pressDuringWaitIsHeld()
     QCOMPARE(decoded.at(1).at(0).toByteArray(), innerReply);
     QCOMPARE(decoded.at(1).at(1).value<ReplyKind>(), ReplyKind::LowerLimit);
     QCOMPARE(line.tx.replyKind(), ReplyKind::LowerLimit);
-    const QStringList lines = line.tx.monitorText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0] + QStringLiteral("\r\n"), sendLine(inner, 8));
-    QCOMPARE(lines[1] + QStringLiteral("\r\n"), receiveLine(outerReply));
-    QVERIFY(lines[2].startsWith(QStringLiteral("以上为此前请求的迟到应答")));
-    QCOMPARE(lines[3] + QStringLiteral("\r\n"), receiveLine(innerReply));
+    QCOMPARE(line.tx.monitorText(), sendLine(inner, 8) + receiveLine(innerReply));
 }
 
 void TestTransaction::closingDropsHeldRequests()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the line has done since the transaction was made: each request's
+// fate, and every frame or byte that was not a timely reply to its own
+// request. A run of whole-controller work compares disturbances() before and
+// after to know whether it may trust what it read.
+struct LineStatistics
+{
+    quint64 sent = 0;
+    quint64 answered = 0;   // a fitting reply within the wait, exception replies included
+    quint64 exceptions = 0; // of those, exception replies
+    quint64 noReply = 0;    // the wait ended without a fitting reply
+    quint64 late = 0;       // a fitting reply after the wait, while its request still held the line
+    quint64 misfit = 0;     // a frame with a valid CRC that fits no request waiting for one
+    quint64 extra = 0;      // a frame with a valid CRC while no request waited: a duplicate or a stray
+    quint64 doubtful = 0;   // a frame that fits more than one request: given to none
+    quint64 spoilt = 0;     // bytes that made no frame: a bad CRC, a frame cut short, noise
+
+    quint64 disturbances() const { return noReply + late + misfit + extra + doubtful + spoilt; }
+};
