@@ -66,6 +66,8 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
             .arg(m_session.portText(), tr("站 %1").arg(station), registerName(reg), m_session.error());
     case LineStop::Cancelled:
         return tr("已取消；%1 保持上面所示的状态").arg(place(station));
+    case LineStop::Doubtful:
+        return tr("%1 的应答不可信：线路出错，重读 %2 的结果每次都不同").arg(place(station), registerName(reg));
     }
     return {};
 }

@@ -8,4 +8,5 @@ enum class LineStop : quint8 {
     Silent,    // the station stopped answering (no reply to a single register after every try)
     Lost,      // the port was closed or vanished
     Cancelled, // cancel() was called; the request in flight was finished first
+    Doubtful,  // the line misbehaved, and reading again gave other values every time
 };

@@ -4,6 +4,7 @@
 #include "language.h"
 #include "optiontext.h"
 #include "simulator.h"
+#include "stationlist.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <limits>
 #include <cstdio>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -114,6 +116,20 @@ int main(int argc, char *argv[])
          QStringLiteral("hex")},
         {QStringLiteral("zeros"), Text::tr("在每个应答后附加 n 个 0x00 字节。"), QStringLiteral("n"),
          QStringLiteral("0")},
+        {QStringLiteral("cut"), Text::tr("每个应答去掉末尾 n 个字节，如同被截断。"), QStringLiteral("n"),
+         QStringLiteral("0")},
+        {QStringLiteral("duplicate"), Text::tr("每个应答结束 ms 毫秒后再发送一次。"), QStringLiteral("ms")},
+        {QStringLiteral("stray-frame"),
+         Text::tr("每个应答之前先出现站 n 的一个应答帧，如同总线上另一个控制器在应答。"), QStringLiteral("n")},
+        {QStringLiteral("only"),
+         Text::tr("以上各项故障（--delay 到 --stray-frame）只作用于这些请求：按收到的顺序从 1 计数的列表，"
+                  "如 3,7-9。"),
+         QStringLiteral("list")},
+        {QStringLiteral("drop"),
+         Text::tr("每个请求以 p% 的机会在线路上丢失，不作应答；丢失哪些由 --seed 决定。"), QStringLiteral("p"),
+         QStringLiteral("0")},
+        {QStringLiteral("seed"), Text::tr("--drop 的随机数种子：同一种子丢失同样的请求（默认 1）。"),
+         QStringLiteral("n"), QStringLiteral("1")},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
@@ -142,6 +158,20 @@ int main(int argc, char *argv[])
         options.faults.silentAfter = intOption(parser, QStringLiteral("silent-after"), 0, 1000000000);
     if (parser.isSet(QStringLiteral("max-block")))
         options.faults.maxBlock = intOption(parser, QStringLiteral("max-block"), 1, 125);
+    options.faults.cutShort = intOption(parser, QStringLiteral("cut"), 0, 4096);
+    if (parser.isSet(QStringLiteral("duplicate")))
+        options.faults.duplicateAfterMs = intOption(parser, QStringLiteral("duplicate"), 0, 600000);
+    if (parser.isSet(QStringLiteral("stray-frame")))
+        options.faults.strayStation = quint8(intOption(parser, QStringLiteral("stray-frame"), 1, 247));
+    if (parser.isSet(QStringLiteral("only"))) {
+        const std::optional<QList<int>> only =
+            parseStationList(parser.value(QStringLiteral("only")), 1, 1000000000);
+        if (!only)
+            fail(Text::tr("--only 须为从 1 起的请求序号列表，如 3,7-9"));
+        options.faults.only = QSet<int>(only->cbegin(), only->cend());
+    }
+    options.faults.dropChance = intOption(parser, QStringLiteral("drop"), 0, 100) / 100.0;
+    options.faults.seed = quint32(intOption(parser, QStringLiteral("seed"), 0, std::numeric_limits<int>::max()));
     const QString stray = parser.value(QStringLiteral("stray"));
     options.faults.strayBytes = QByteArray::fromHex(stray.toLatin1());
     if (!stray.isEmpty() && options.faults.strayBytes.toHex().compare(stray.toLatin1(), Qt::CaseInsensitive) != 0)

@@ -4,6 +4,8 @@
 #include "pseudoterminal.h"
 #include "tcpgateway.h"
 
+#include "crc.h"
+
 #include <QSerialPort>
 #include <QStringList>
 #include <QTime>
@@ -44,7 +46,8 @@ quint16 blockLength(const QByteArray &request)
 
 } // namespace
 
-Simulator::Simulator(const SimulatorOptions &options, QObject *parent) : QObject(parent), m_faults(options.faults)
+Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
+    : QObject(parent), m_faults(options.faults), m_drops(options.faults.seed)
 {
     // RTU ends a frame with 3.5 characters of silence, 11 bits each; a
     // pseudo-terminal keeps no timing, so allow for scheduling on top.
@@ -137,6 +140,8 @@ quint16 Simulator::tcpPort() const
 void Simulator::setFaults(const Faults &faults)
 {
     m_faults = faults;
+    m_heardCount = 0;
+    m_drops.seed(faults.seed);
     for (Controller &controller : m_controllers)
         controller.replies = 0;
 }
@@ -205,11 +210,19 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
         emit exchanged(request, {});
     };
 
+    const int number = ++m_heardCount;
+    const bool faulty = m_faults.only.isEmpty() || m_faults.only.contains(number);
+    // Drawn for every request, so that a seed loses the same ones whatever
+    // else the faults do.
+    const bool dropped = m_faults.dropChance > 0 && m_drops.generateDouble() < m_faults.dropChance;
+    if (dropped)
+        return noReply(QStringLiteral("request %1 lost on the line").arg(number));
+
     Controller *controller = addressed(quint8(request[0]));
     if (!controller)
         return noReply(QStringLiteral("station %1 is not ours").arg(quint8(request[0])));
     const QString station = QStringLiteral("station %1").arg(controller->model.station());
-    if (m_faults.silent)
+    if (m_faults.silent && faulty)
         return noReply(station + QStringLiteral(", silent"));
     if (m_faults.silentAfter && controller->replies >= *m_faults.silentAfter)
         return noReply(station + QStringLiteral(", silent after %1 replies").arg(*m_faults.silentAfter));
@@ -222,6 +235,8 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
         return noReply(station + QStringLiteral(", not a request"));
     ++controller->replies;
 
+    // A well-behaved reply to a request the faults leave alone.
+    Faults faults = faulty ? m_faults : Faults{};
     QByteArray frame = *reply;
     QStringList notes{station};
     const QString exception = exceptionNote(frame);
@@ -229,36 +244,58 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
         notes << exception;
     if (overBlock)
         notes << QStringLiteral("more than %1 registers").arg(m_faults.maxBlock);
-    if (m_faults.badCrc) {
+    if (faults.badCrc) {
         frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0xFF);
         notes << QStringLiteral("bad CRC");
     }
-    if (!m_faults.strayBytes.isEmpty())
-        notes << QStringLiteral("%1 stray bytes before").arg(m_faults.strayBytes.size());
-    if (m_faults.trailingZeros > 0)
-        notes << QStringLiteral("%1 trailing 00").arg(m_faults.trailingZeros);
-    if (m_faults.delayMs > 0)
-        notes << QStringLiteral("%1 ms late").arg(m_faults.delayMs);
+    if (faults.cutShort > 0) {
+        frame.chop(qMin(qsizetype(faults.cutShort), frame.size() - 1));
+        notes << QStringLiteral("cut short by %1").arg(faults.cutShort);
+    }
+    if (!faults.strayBytes.isEmpty())
+        notes << QStringLiteral("%1 stray bytes before").arg(faults.strayBytes.size());
+    if (faults.trailingZeros > 0)
+        notes << QStringLiteral("%1 trailing 00").arg(faults.trailingZeros);
+    if (faults.delayMs > 0)
+        notes << QStringLiteral("%1 ms late").arg(faults.delayMs);
+    if (faults.duplicateAfterMs >= 0)
+        notes << QStringLiteral("sent again %1 ms after").arg(faults.duplicateAfterMs);
     const QString note = notes.join(QStringLiteral(", "));
-    const QByteArray sent = m_faults.strayBytes + frame + QByteArray(qMax(m_faults.trailingZeros, 0), '\0');
+    const QByteArray sent = faults.strayBytes + frame + QByteArray(qMax(faults.trailingZeros, 0), '\0');
 
     // On a paced line the reply starts once the request would have arrived
     // whole: its own time on the wire after its first byte was heard.
     const QDeadlineTimer start = QDeadlineTimer::addNSecs(heard, m_pacer->wireNSecs(request.size()));
+    qint64 leadMs = 0;
+    if (faults.strayStation != 0) {
+        // Another controller's reply, a frame of its own ahead of ours.
+        QByteArray other = QByteArray::fromHex("030200000000");
+        other.prepend(char(faults.strayStation));
+        sealFrame(other);
+        leadMs = 5 + m_pacer->wireNSecs(other.size()) / nsecsPerMSec;
+        m_pacer->send(other, QDeadlineTimer::addNSecs(start, qMax(faults.delayMs, 0) * nsecsPerMSec),
+                      [=, this] { log(QStringLiteral("stray  "), other, QStringLiteral("as from station %1").arg(faults.strayStation)); });
+    }
 
     // Pieces as even as the length allows, the longer ones last.
-    const int pieces = int(qBound(qsizetype(1), qsizetype(m_faults.pieces), sent.size()));
+    const int pieces = int(qBound(qsizetype(1), qsizetype(faults.pieces), sent.size()));
     for (int i = 0; i < pieces; ++i) {
         const qsizetype from = sent.size() * i / pieces;
         const qsizetype to = sent.size() * (i + 1) / pieces;
-        const qint64 at = qMax(m_faults.delayMs, 0) + qint64(i) * qMax(m_faults.pieceGapMs, 0);
+        const qint64 at = qMax(faults.delayMs, 0) + leadMs + qint64(i) * qMax(faults.pieceGapMs, 0);
         const QByteArray bytes = sent.mid(from, to - from);
+        const bool last = i + 1 == pieces;
         m_pacer->send(bytes, QDeadlineTimer::addNSecs(start, at * nsecsPerMSec), [=, this] {
             const QString pieceNote =
                 pieces > 1 ? QStringLiteral("piece %1 of %2, ").arg(i + 1).arg(pieces) + note : note;
             log(QStringLiteral("reply  "), bytes, pieceNote);
-            if (i + 1 == pieces)
-                emit exchanged(request, sent);
+            if (!last)
+                return;
+            emit exchanged(request, sent);
+            if (faults.duplicateAfterMs >= 0)
+                m_pacer->send(sent, QDeadlineTimer(faults.duplicateAfterMs, Qt::PreciseTimer), [=, this] {
+                    log(QStringLiteral("reply  "), sent, station + QStringLiteral(", the same reply again"));
+                });
         });
     }
 }

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QString>
 #include <QTimer>
 
@@ -99,6 +100,9 @@ private:
 
     std::vector<Controller> m_controllers;
     Faults m_faults;
+    // Requests heard since the faults were set, for Faults::only.
+    int m_heardCount = 0;
+    QRandomGenerator m_drops;
     RequestFramer m_framer;
     // When the first byte the framer holds was read: where a real line would
     // have started carrying the request.

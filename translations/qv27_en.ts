@@ -180,6 +180,10 @@
         <source>%1 拒绝读取 %2（异常码 %3）</source>
         <translation>%1 refused to read %2 (exception %3)</translation>
     </message>
+    <message>
+        <source>%1 的应答不可信：线路出错，重读 %2 的结果每次都不同</source>
+        <translation>the replies of %1 cannot be trusted: the line misbehaved, and %2 read differently each time it was read again</translation>
+    </message>
 </context>
 <context>
     <name>DiffCommand</name>
@@ -1255,7 +1259,7 @@ Port: %1<byte value="xd"/>
     </message>
     <message>
         <source>没有请求在等待应答：重复的应答或他站的帧，未采用</source>
-        <translation>No request is waiting for a reply: a duplicate reply or another station's frame, not used</translation>
+        <translation>No request is waiting for a reply: a duplicate reply or another station&apos;s frame, not used</translation>
     </message>
     <message>
         <source>应答可能属于不止一个请求，未采用</source>
@@ -1489,6 +1493,10 @@ Write them?</translation>
     <message>
         <source>；另有 %1 个表内ID号槽位不同（本页不显示）</source>
         <translation>; %1 ID table slots differ too (not shown here)</translation>
+    </message>
+    <message>
+        <source>站 %1 的应答不可信：线路出错，%2 %3 时重读的结果每次都不同</source>
+        <translation>The replies of station %1 cannot be trusted: the line misbehaved, and reading again while %2 %3 gave other values each time</translation>
     </message>
 </context>
 <context>
@@ -1824,6 +1832,34 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>在工具中打开此串口；Ctrl-C 停止</source>
         <translation>open this port in the tool; Ctrl-C stops</translation>
+    </message>
+    <message>
+        <source>每个应答去掉末尾 n 个字节，如同被截断。</source>
+        <translation>Cut the last n bytes off every reply.</translation>
+    </message>
+    <message>
+        <source>每个应答结束 ms 毫秒后再发送一次。</source>
+        <translation>Send every reply again ms milliseconds after it ended.</translation>
+    </message>
+    <message>
+        <source>每个应答之前先出现站 n 的一个应答帧，如同总线上另一个控制器在应答。</source>
+        <translation>Before every reply, a reply frame of station n, as another controller on the bus answering.</translation>
+    </message>
+    <message>
+        <source>以上各项故障（--delay 到 --stray-frame）只作用于这些请求：按收到的顺序从 1 计数的列表，如 3,7-9。</source>
+        <translation>The faults above (--delay to --stray-frame) apply only to these requests, counted from 1 in the order heard: a list such as 3,7-9.</translation>
+    </message>
+    <message>
+        <source>每个请求以 p% 的机会在线路上丢失，不作应答；丢失哪些由 --seed 决定。</source>
+        <translation>Lose each request on the line with a chance of p%, leaving it unanswered; --seed sets which.</translation>
+    </message>
+    <message>
+        <source>--drop 的随机数种子：同一种子丢失同样的请求（默认 1）。</source>
+        <translation>The seed of --drop: the same seed loses the same requests (default 1).</translation>
+    </message>
+    <message>
+        <source>--only 须为从 1 起的请求序号列表，如 3,7-9</source>
+        <translation>--only takes a list of request numbers from 1, such as 3,7-9</translation>
     </message>
 </context>
 </TS>

@@ -232,6 +232,10 @@ QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QStri
             .arg(m_timing.retries + 1);
     case LineStop::Lost:
         return tr("%1 %2 时串口连接中断").arg(doing, placeOf(reg));
+    case LineStop::Doubtful:
+        return tr("站 %1 的应答不可信：线路出错，%2 %3 时重读的结果每次都不同")
+            .arg(m_runStation)
+            .arg(doing, placeOf(reg));
     case LineStop::None:
     case LineStop::Cancelled:
         break;
