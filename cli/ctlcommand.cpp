@@ -52,7 +52,7 @@ QString CtlCommand::place(int station) const
     return tr("%2 上的站 %1").arg(station).arg(m_session.portText());
 }
 
-QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
+QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg, int tries) const
 {
     switch (stop) {
     case LineStop::None:
@@ -60,7 +60,7 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg) const
     case LineStop::Silent:
         return tr("%1 没有应答（%2，已试 %3 次）")
             .arg(place(station), registerName(reg))
-            .arg(timing().retries + 1);
+            .arg(tries > 0 ? tries : timing().retries + 1);
     case LineStop::Lost:
         return tr("串口 %1 在询问%2 的 %3 时中断：%4")
             .arg(m_session.portText(), tr("站 %1").arg(station), registerName(reg), m_session.error());
@@ -80,7 +80,7 @@ QString CtlCommand::refusalSentence(int station, quint16 reg, int code) const
 QString CtlCommand::readFailure(const RegisterRead &read, int station) const
 {
     if (read.stop != LineStop::None)
-        return stopSentence(station, read.stop, read.stoppedAt);
+        return stopSentence(station, read.stop, read.stoppedAt, read.stoppedTries);
     if (!read.refused.isEmpty())
         return refusalSentence(station, read.refused.firstKey(), read.refused.first());
     return {};

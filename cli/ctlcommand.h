@@ -39,7 +39,7 @@ protected:
     // "station 5 on /dev/ttyUSB0"
     QString place(int station) const;
     // The sentence for a run that stopped at this register.
-    QString stopSentence(int station, LineStop stop, quint16 reg) const;
+    QString stopSentence(int station, LineStop stop, quint16 reg, int tries = 0) const;
     // The sentence for a register the controller would not let be read.
     QString refusalSentence(int station, quint16 reg, int code) const;
     // Why a read came back short: it stopped, or the controller refused a

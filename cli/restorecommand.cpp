@@ -97,7 +97,7 @@ QStringList RestoreCommand::problems() const
     QStringList sentences;
     if (result.stage == RestoreResult::Reading) {
         if (result.stop != LineStop::None)
-            sentences << tr("%1；未写入任何值").arg(stopSentence(asked, result.stop, result.stoppedAt));
+            sentences << tr("%1；未写入任何值").arg(stopSentence(asked, result.stop, result.stoppedAt, result.stoppedTries));
         for (auto it = result.before.refused.begin(); it != result.before.refused.end(); ++it)
             sentences << tr("%1；未写入任何值").arg(refusalSentence(asked, it.key(), it.value()));
         return sentences;
@@ -115,7 +115,7 @@ QStringList RestoreCommand::problems() const
                          .arg(result.baud)
                          .arg(m_options.baud);
     else if (result.stop != LineStop::None)
-        sentences << stopSentence(result.station, result.stop, result.stoppedAt);
+        sentences << stopSentence(result.station, result.stop, result.stoppedAt, result.stoppedTries);
     if (!result.baudError.isEmpty())
         sentences << tr("控制器已改用 %1 波特，但串口 %2 无法以此速率打开：%3")
                          .arg(settingText({findSetting(QStringLiteral("baud")), 0}, result.target),

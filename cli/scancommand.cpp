@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 void ScanCommand::start()
 {
     if (!openLine()) {
@@ -29,7 +31,9 @@ void ScanCommand::found(const StationFound &station)
 {
     if (m_options.json)
         return;
-    if (station.channels >= 0)
+    if (station.doubtful)
+        m_console.print(tr("站 %1：有应答，但线路出错，重读的结果每次都不同").arg(station.station));
+    else if (station.channels >= 0)
         m_console.print(tr("站 %1：%2 个通道").arg(station.station).arg(station.channels));
     else
         m_console.print(tr("站 %1：有应答，但不给出通道数（异常码 %2）")
@@ -59,7 +63,13 @@ void ScanCommand::scanned()
         done(ExitFailed);
         return;
     }
-    if (m_scan->found().isEmpty()) {
+    const QList<StationFound> &found = m_scan->found();
+    if (std::any_of(found.cbegin(), found.cend(), [](const StationFound &f) { return f.doubtful; })) {
+        m_console.error(tr("%1 上的线路出错，有的站读到的值不可信").arg(m_session.portText()));
+        done(ExitFailed);
+        return;
+    }
+    if (found.isEmpty()) {
         m_console.error(tr("%1 上没有控制器以 %2 波特应答").arg(m_session.portText()).arg(m_options.baud));
         done(ExitFailed);
         return;

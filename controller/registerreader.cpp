@@ -100,6 +100,7 @@ void RegisterReader::handleDone(const ExchangeResult &result)
             break;
         }
         m_result.stoppedAt = m_current.first;
+        m_result.stoppedTries = m_request.tries();
         finish(LineStop::Silent);
         return;
     case ExchangeResult::Dropped:

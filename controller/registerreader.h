@@ -19,6 +19,7 @@ struct RegisterRead
     QMap<quint16, quint8> refused; // register -> exception code of a single-register read
     LineStop stop = LineStop::None;
     quint16 stoppedAt = 0;         // the register asked for when it stopped
+    int stoppedTries = 0;          // how often it was asked, when it stopped Silent
     int requests = 0;              // put on the line, retries included
     int passes = 0;                // times the registers were read: more than once on a line that misbehaved
 };

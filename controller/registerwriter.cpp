@@ -91,6 +91,7 @@ void RegisterWriter::handleDone(const ExchangeResult &result)
             break;
         }
         m_result.stoppedAt = m_current.first;
+        m_result.stoppedTries = m_request.tries();
         finish(LineStop::Silent);
         return;
     case ExchangeResult::Dropped:
@@ -120,6 +121,7 @@ void RegisterWriter::readBackFinished()
     m_result.readBack = read.values;
     m_result.readRequests = read.requests;
     m_result.stoppedAt = read.stoppedAt;
+    m_result.stoppedTries = read.stoppedTries;
     finish(read.stop);
 }
 

@@ -24,6 +24,7 @@ struct RegisterWrite
     QMap<quint16, quint16> readBack;
     LineStop stop = LineStop::None;
     quint16 stoppedAt = 0;
+    int stoppedTries = 0;           // how often it was asked, when it stopped Silent
     int writeRequests = 0;          // retries included
     int readRequests = 0;
 

@@ -71,7 +71,7 @@ void RestoreJob::readerFinished()
     if (m_step == Step::Read) {
         m_result.before = read;
         if (read.stop != LineStop::None) {
-            finish(RestoreResult::Reading, read.stop, read.stoppedAt);
+            finish(RestoreResult::Reading, read.stop, read.stoppedAt, read.stoppedTries);
             return;
         }
         // Registers it would not read cannot be compared: nothing is written.
@@ -86,7 +86,8 @@ void RestoreJob::readerFinished()
     for (auto it = read.values.begin(); it != read.values.end(); ++it)
         m_result.write.readBack.insert(it.key(), it.value());
     m_result.write.readRequests += read.requests;
-    finish(read.stop == LineStop::None ? RestoreResult::Done : RestoreResult::Verifying, read.stop, read.stoppedAt);
+    finish(read.stop == LineStop::None ? RestoreResult::Done : RestoreResult::Verifying, read.stop, read.stoppedAt,
+           read.stoppedTries);
 }
 
 void RestoreJob::compare()
@@ -129,14 +130,15 @@ void RestoreJob::writerFinished()
     if (m_step == Step::Write) {
         if (write.stop != LineStop::None) {
             const bool verifying = write.readRequests > 0;
-            finish(verifying ? RestoreResult::Verifying : RestoreResult::Writing, write.stop, write.stoppedAt);
+            finish(verifying ? RestoreResult::Verifying : RestoreResult::Writing, write.stop, write.stoppedAt,
+                   write.stoppedTries);
             return;
         }
         writeNextOfLast();
         return;
     }
     if (write.stop != LineStop::None) {
-        finish(RestoreResult::Writing, write.stop, write.stoppedAt);
+        finish(RestoreResult::Writing, write.stop, write.stoppedAt, write.stoppedTries);
         return;
     }
     lastWritten();
@@ -202,11 +204,12 @@ void RestoreJob::merge(const RegisterWrite &write)
     all.readRequests += write.readRequests;
 }
 
-void RestoreJob::finish(RestoreResult::Stage stage, LineStop stop, quint16 at)
+void RestoreJob::finish(RestoreResult::Stage stage, LineStop stop, quint16 at, int tries)
 {
     m_running = false;
     m_result.stage = stage;
     m_result.stop = stop;
     m_result.stoppedAt = at;
+    m_result.stoppedTries = tries;
     emit finished();
 }

@@ -38,6 +38,7 @@ struct RestoreResult
     Stage stage = Reading;                 // where it ended
     LineStop stop = LineStop::None;
     quint16 stoppedAt = 0;
+    int stoppedTries = 0;                  // how often it was asked, when it stopped Silent
     QString baudError;                     // the port would not take the new baud rate
     quint8 station = 0;                    // where the controller answers now
     qint32 baud = 0;                       // 0: unchanged
@@ -84,7 +85,7 @@ private:
     void writeNextOfLast();
     void lastWritten();
     void merge(const RegisterWrite &write);
-    void finish(RestoreResult::Stage stage, LineStop stop = LineStop::None, quint16 at = 0);
+    void finish(RestoreResult::Stage stage, LineStop stop = LineStop::None, quint16 at = 0, int tries = 0);
 
     RegisterReader m_reader;
     RegisterWriter m_writer;

@@ -2,6 +2,8 @@
 
 #include "transaction.h"
 
+#include <utility>
+
 RetryingRequest::RetryingRequest(Transaction &transaction, const LineTiming &timing, QObject *parent)
     : QObject(parent), m_transaction(transaction), m_timing(timing)
 {
@@ -28,7 +30,7 @@ void RetryingRequest::handleFinished(const ExchangeResult &result)
 {
     if (m_tries.isEmpty() || result.id != m_tries.last())
         return;
-    if (result.status == ExchangeResult::NoReply && m_tries.size() <= m_timing.retries) {
+    if (result.status == ExchangeResult::NoReply && m_tries.size() < allowedTries()) {
         submit();
         return;
     }
@@ -46,9 +48,13 @@ void RetryingRequest::handleLateReply(const ExchangeResult &result)
     if (!m_tries.contains(result.id))
         return;
     const quint64 held = m_tries.last();
-    m_tries.clear();
-    if (held != result.id)
-        m_transaction.withdraw(held);
+    const QList<quint64> tries = std::exchange(m_tries, {});
+    if (held != result.id && m_transaction.withdraw(held)) {
+        --m_sent; // it never left
+        m_tries = tries.first(tries.size() - 1);
+    } else {
+        m_tries = tries;
+    }
     conclude(result);
 }
 
@@ -62,8 +68,15 @@ void RetryingRequest::handleReleased(quint64 id, bool lineLost)
     conclude(result);
 }
 
+int RetryingRequest::allowedTries() const
+{
+    const int tries = m_timing.retries + 1;
+    return m_transaction.answersMostly(quint8(m_frame[0])) ? 3 * tries : tries;
+}
+
 void RetryingRequest::conclude(const ExchangeResult &result)
 {
+    m_lastTries = int(m_tries.size());
     m_tries.clear();
     m_unanswered.reset();
     emit done(result);

@@ -12,7 +12,10 @@
 class Transaction;
 
 // One request of whole-controller work: sent, and sent again while no reply
-// comes, up to the timing's retries. A try whose wait has ended keeps the
+// comes, up to the timing's retries. A station that has answered most of
+// its last requests is on a line that loses some, not gone: it gets three
+// times as many tries before it is taken to have stopped answering. A try
+// whose wait has ended keeps the
 // line for its late window, and the next try waits for that; a late reply to
 // an earlier try is the answer, and the try still held is taken back.
 class RetryingRequest : public QObject
@@ -31,6 +34,8 @@ public:
     bool busy() const { return !m_tries.isEmpty(); }
     // Requests put on the line so far, retries included.
     int sent() const { return m_sent; }
+    // The tries the request last done took.
+    int tries() const { return m_lastTries; }
     Transaction &transaction() const { return m_transaction; }
 
 signals:
@@ -44,6 +49,7 @@ private:
     void handleReleased(quint64 id, bool lineLost);
     void submit();
     void conclude(const ExchangeResult &result);
+    int allowedTries() const;
 
     Transaction &m_transaction;
     LineTiming m_timing;
@@ -53,4 +59,5 @@ private:
     std::optional<ExchangeResult> m_unanswered;
     bool m_awaitLate = true;
     int m_sent = 0;
+    int m_lastTries = 0;
 };

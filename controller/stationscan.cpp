@@ -2,6 +2,7 @@
 
 #include "registers.h"
 #include "requestframes.h"
+#include "transaction.h"
 
 #include <QTimer>
 
@@ -11,7 +12,7 @@ StationScan::StationScan(Transaction &transaction, const LineTiming &probe, cons
     // Most stations of a scan are not there: the next probe goes at once.
     m_probe.setAwaitLateReply(false);
     connect(&m_probe, &RetryingRequest::done, this, &StationScan::probed);
-    connect(&m_follow, &RetryingRequest::done, this, &StationScan::followed);
+    connect(&m_follow, &RegisterReader::finished, this, &StationScan::followed);
 }
 
 void StationScan::start(const QList<int> &stations)
@@ -28,13 +29,15 @@ void StationScan::start(const QList<int> &stations)
 void StationScan::cancel()
 {
     m_cancelled = true;
-    if (m_running && !m_probe.busy() && !m_follow.busy())
+    if (m_follow.running())
+        m_follow.cancel();
+    else if (m_running && !m_probe.busy())
         QTimer::singleShot(0, this, &StationScan::next);
 }
 
 void StationScan::next()
 {
-    if (!m_running || m_probe.busy() || m_follow.busy())
+    if (!m_running || m_probe.busy() || m_follow.running())
         return;
     if (m_cancelled) {
         finish(LineStop::Cancelled);
@@ -53,7 +56,7 @@ void StationScan::probed(const ExchangeResult &result)
     switch (result.status) {
     case ExchangeResult::Answered:
         m_current.address = readReplyValues(result.reply).value(0);
-        m_follow.send(readRequest(quint8(m_current.station), Register::channels, 1));
+        m_follow.start(quint8(m_current.station), {Register::address, Register::channels});
         return;
     case ExchangeResult::Exception:
         m_current.exception = result.exceptionCode();
@@ -69,16 +72,20 @@ void StationScan::probed(const ExchangeResult &result)
     stationDone();
 }
 
-void StationScan::followed(const ExchangeResult &result)
+void StationScan::followed()
 {
-    if (result.status == ExchangeResult::Dropped) {
-        finish(LineStop::Lost);
+    const RegisterRead &read = m_follow.result();
+    if (read.stop == LineStop::Lost || read.stop == LineStop::Cancelled) {
+        finish(read.stop);
         return;
     }
-    if (result.status == ExchangeResult::Answered)
-        m_current.channels = readReplyValues(result.reply).value(0);
-    else if (result.status == ExchangeResult::Exception)
-        m_current.exception = result.exceptionCode();
+    if (read.values.contains(Register::address))
+        m_current.address = read.values.value(Register::address);
+    if (read.values.contains(Register::channels))
+        m_current.channels = read.values.value(Register::channels);
+    else if (read.refused.contains(Register::channels))
+        m_current.exception = read.refused.value(Register::channels);
+    m_current.doubtful = read.stop == LineStop::Doubtful;
     m_found.append(m_current);
     emit stationFound(m_current);
     stationDone();

@@ -2,6 +2,7 @@
 
 #include "linestop.h"
 #include "linetiming.h"
+#include "registerreader.h"
 #include "retryingrequest.h"
 
 #include <QList>
@@ -14,14 +15,18 @@ struct StationFound
 {
     int station = 0;
     int address = -1;   // register 1 as it answered; -1 if it refused
-    int channels = -1;  // register 6; -1 if it refused or fell silent
+    int channels = -1;  // register 6; -1 if it refused, fell silent or its replies could not be trusted
     quint8 exception = 0;
+    bool doubtful = false; // it answered, but on a line so disturbed that reading again gave other values
     bool operator==(const StationFound &) const = default;
 };
 
 // Asks each station for its address (register 1) with a short wait and no
 // retry, since most stations of a scan are not there; one that answers is
-// asked for its channel count (register 6) with the usual retries.
+// read properly, its address and channel count (registers 1 and 6) with the
+// usual retries and, on a line that misbehaved, read again to be sure: the
+// two replies have one shape, and the probe's reply sent twice would
+// otherwise pass for the channel count.
 class StationScan : public QObject
 {
     Q_OBJECT
@@ -44,12 +49,12 @@ signals:
 private:
     void next();
     void probed(const ExchangeResult &result);
-    void followed(const ExchangeResult &result);
+    void followed();
     void stationDone();
     void finish(LineStop stop);
 
     RetryingRequest m_probe;
-    RetryingRequest m_follow;
+    RegisterReader m_follow;
     QList<int> m_stations;
     int m_index = 0;
     StationFound m_current;

@@ -27,6 +27,9 @@ public:
     // A wait ended with no reply.
     void silent(quint8 station);
     int windowMs(quint8 station) const;
+    // Whether the station answered at least half of its last requests: a
+    // line that loses some, not a controller that has stopped answering.
+    bool answersMostly(quint8 station) const;
 
 private:
     static constexpr int kept = 16;
@@ -36,6 +39,10 @@ private:
         int count = 0;
         int next = 0;
         int silentRun = 0;
+        // The last requests' outcomes, newest in bit 0: 1 answered.
+        quint32 outcomes = 0;
+        int outcomeCount = 0;
     };
+    static void record(Station &s, bool answered);
     QHash<quint8, Station> m_stations;
 };

@@ -96,6 +96,8 @@ public:
     int waitFor(const Exchange &exchange) const;
     // How long the line stays reserved for a late reply from this station.
     int lateWindowMs(quint8 station) const { return m_lateWindow.windowMs(station); }
+    // The station answered at least half of its last requests.
+    bool answersMostly(quint8 station) const { return m_lateWindow.answersMostly(station); }
     const LineStatistics &statistics() const { return m_statistics; }
 
 public slots:

@@ -859,6 +859,14 @@ Port: %1<byte value="xd"/>
         <source>%1 上没有控制器以 %2 波特应答</source>
         <translation>no controller answered on %1 at %2 baud</translation>
     </message>
+    <message>
+        <source>站 %1：有应答，但线路出错，重读的结果每次都不同</source>
+        <translation>station %1: answers, but the line misbehaved and reading again gave other values each time</translation>
+    </message>
+    <message>
+        <source>%1 上的线路出错，有的站读到的值不可信</source>
+        <translation>the line on %1 misbehaved: some stations' values cannot be trusted</translation>
+    </message>
 </context>
 <context>
     <name>SerialPort</name>

@@ -222,14 +222,14 @@ void WholeControllerTab::cancel()
         m_job->cancel();
 }
 
-QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QString &doing) const
+QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QString &doing, int tries) const
 {
     switch (stop) {
     case LineStop::Silent:
         return tr("站 %1 没有应答（%2 %3 时，已试 %4 次）")
             .arg(m_runStation)
             .arg(doing, placeOf(reg))
-            .arg(m_timing.retries + 1);
+            .arg(tries > 0 ? tries : m_timing.retries + 1);
     case LineStop::Lost:
         return tr("%1 %2 时串口连接中断").arg(doing, placeOf(reg));
     case LineStop::Doubtful:
@@ -285,7 +285,7 @@ QStringList WholeControllerTab::readProblems() const
 {
     const RegisterRead &read = m_reader->result();
     QStringList problems;
-    const QString sentence = stopSentence(read.stop, read.stoppedAt, tr("读取"));
+    const QString sentence = stopSentence(read.stop, read.stoppedAt, tr("读取"), read.stoppedTries);
     if (!sentence.isEmpty())
         problems << (m_run == Run::ReadAll ? sentence + tr("；表中显示已读到的值，其余单元格保持原样")
                                            : sentence);
@@ -379,7 +379,7 @@ QStringList WholeControllerTab::writeProblems() const
     const RegisterWrite &write = result.write;
     QStringList problems;
     if (result.stage == RestoreResult::Reading) {
-        const QString sentence = stopSentence(result.stop, result.stoppedAt, tr("读取"));
+        const QString sentence = stopSentence(result.stop, result.stoppedAt, tr("读取"), result.stoppedTries);
         if (!sentence.isEmpty())
             problems << sentence + tr("；未写入任何值");
         for (auto it = result.before.refused.begin(); it != result.before.refused.end(); ++it)
@@ -412,7 +412,7 @@ QStringList WholeControllerTab::writeProblems() const
                         .arg(m_runBaud);
     else if (const QString sentence = stopSentence(
                  result.stop, result.stoppedAt,
-                 result.stage == RestoreResult::Verifying ? tr("读回") : tr("写入"));
+                 result.stage == RestoreResult::Verifying ? tr("读回") : tr("写入"), result.stoppedTries);
              !sentence.isEmpty())
         problems << sentence;
     if (!result.baudError.isEmpty())

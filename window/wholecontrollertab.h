@@ -85,7 +85,7 @@ private:
 
     QList<SettingAt> tableSettings() const;
     int editedCount() const;
-    QString stopSentence(LineStop stop, quint16 reg, const QString &doing) const;
+    QString stopSentence(LineStop stop, quint16 reg, const QString &doing, int tries = 0) const;
     QStringList readProblems() const;
     QStringList writeProblems() const;
     QString backupProblem(const Backup &backup) const;

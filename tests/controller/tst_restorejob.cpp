@@ -188,10 +188,14 @@ void TestRestoreJob::stationStopsAnsweringMidRestore()
     QCOMPARE(line.requests.heard().mid(12, 3), (QStringList{"write 2", "write 6+3", "write 11+2"}));
     QCOMPARE(result.write.written, (QSet<quint16>{2, 6, 7, 8, 11, 12}));
     QVERIFY(result.write.readBack.isEmpty());
-    // The block after them went unanswered, then its first register.
+    // The block after them went unanswered, then its first register. The
+    // block is tried nine times: until then the station had answered most
+    // of its last requests, as on a line that loses some; by then it has
+    // not, and its first register is tried the usual three times.
     QCOMPARE(result.stoppedAt, quint16(101));
-    QCOMPARE(line.requests.heard().mid(15), (QStringList{"write 101+50", "write 101+50", "write 101+50", "write 101",
-                                                         "write 101", "write 101"}));
+    QCOMPARE(result.stoppedTries, 3);
+    QCOMPARE(line.requests.heard().mid(15),
+             QStringList(9, QStringLiteral("write 101+50")) + QStringList(3, QStringLiteral("write 101")));
 }
 
 void TestRestoreJob::cancelAfterTheRequestInFlight()
@@ -243,8 +247,8 @@ void TestRestoreJob::scanFindsTheStation()
 
     QCOMPARE(scan.stop(), LineStop::None);
     QCOMPARE(scan.found(), (QList<StationFound>{{3, 3, 6, 0}}));
-    QCOMPARE(line.requests.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 6+1 @3",
-                                                 "read 1+1 @4"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 1+1 @3",
+                                                 "read 6+1 @3", "read 1+1 @4"}));
 }
 
 QTEST_GUILESS_MAIN(TestRestoreJob)
