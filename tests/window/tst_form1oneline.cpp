@@ -20,16 +20,19 @@ private slots:
     void twoPressesEachFieldItsOwnValue_data();
     void twoPressesEachFieldItsOwnValue();
     void pressDuringWaitThenClose();
+    void lostThenAnswered_data();
+    void lostThenAnswered();
 };
 
 namespace {
 
 // A controller at station 17 with 12 channels, so that both values differ
 // from the fields' start texts.
-std::unique_ptr<Simulator> controller(int delayMs)
+std::unique_ptr<Simulator> controller(int delayMs, const Faults &faults = {})
 {
     SimulatorOptions options;
-    options.faults.delayMs = delayMs;
+    options.faults = faults;
+    options.faults.delayMs = qMax(delayMs, faults.delayMs);
     auto simulator = std::make_unique<Simulator>(options);
     simulator->model().handle(sealed("00060006000C"));
     simulator->model().handle(sealed("000600010011"));
@@ -42,22 +45,20 @@ void TestForm1OneLine::twoPressesEachFieldItsOwnValue_data()
 {
     QTest::addColumn<QString>("baud");
     QTest::addColumn<int>("replyDelayMs");
-    QTest::addColumn<int>("firstWaitMs");
 
     // At 1200 baud a read and its reply take 125 ms on the wire: the reply
     // comes while the second press is held, inside the 225 ms wait.
-    QTest::newRow("1200 baud, replies after the wire time") << "1200" << 125 << 225;
-    // A controller slower than the wait: the first reply comes while the
-    // second request waits, the second after its own wait.
-    QTest::newRow("1200 baud, a 300 ms controller") << "1200" << 300 << 225;
-    QTest::newRow("9600 baud, a 300 ms controller, presses 50 ms apart") << "9600" << 300 << 116;
+    QTest::newRow("1200 baud, replies after the wire time") << "1200" << 125;
+    // A controller slower than the wait: the first reply comes after the
+    // first wait, while the second press is held.
+    QTest::newRow("1200 baud, a 300 ms controller") << "1200" << 300;
+    QTest::newRow("9600 baud, a 300 ms controller, presses 50 ms apart") << "9600" << 300;
 }
 
 void TestForm1OneLine::twoPressesEachFieldItsOwnValue()
 {
     QFETCH(QString, baud);
     QFETCH(int, replyDelayMs);
-    QFETCH(int, firstWaitMs);
 
     auto simulator = controller(replyDelayMs);
     QElapsedTimer clock;
@@ -85,9 +86,9 @@ void TestForm1OneLine::twoPressesEachFieldItsOwnValue()
     QTRY_COMPARE_WITH_TIMEOUT(w.get<QLineEdit>("TCnx")->text(), QStringLiteral("12"), 5000);
     QCOMPARE(w.get<QLineEdit>("addrbok")->text(), QStringLiteral("17"));
     QCOMPARE(requestTimes.size(), 2);
-    // The second request left only once the first wait had ended (or its
-    // reply had come): never while the first reply could still be on the way.
-    QVERIFY2(requestTimes[1] >= qMin(firstWaitMs, replyDelayMs),
+    // The second request left only once the first reply had come: never
+    // while it could still be on the way, even after the first wait ended.
+    QVERIFY2(requestTimes[1] >= replyDelayMs,
              qPrintable(QStringLiteral("second request at %1 ms").arg(requestTimes[1])));
     QVERIFY(w.messages.isEmpty());
 }
@@ -119,6 +120,53 @@ void TestForm1OneLine::pressDuringWaitThenClose()
     QCOMPARE(w.portControls(), closedState);
     QTest::qWait(300);
     QCOMPARE(requests, 1);
+}
+
+Q_DECLARE_METATYPE(Faults)
+
+void TestForm1OneLine::lostThenAnswered_data()
+{
+    QTest::addColumn<Faults>("faults"); // for the first request, 读取设备通信地址
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("lost to noise") << Faults{.silent = true, .only = {1}} << QStringLiteral("?");
+    QTest::newRow("answered 500 ms late") << Faults{.delayMs = 500, .only = {1}} << QStringLiteral("17");
+}
+
+void TestForm1OneLine::lostThenAnswered()
+{
+    QFETCH(Faults, faults);
+    QFETCH(QString, address);
+
+    // 读取设备通信地址 goes unanswered ("无应答"); 0.3 s later 通道数 读取
+    // is pressed and answered at once. The channel count must never land in
+    // the address field: the address request keeps the line for its late
+    // window, and the press waits, saying why.
+    auto simulator = controller(0, faults);
+    Window w;
+    QVERIFY(w.open(simulator->slavePath()));
+    auto *monitor = w.get<QPlainTextEdit>("txtMonitor");
+    w.get<QLineEdit>("addrbok")->setText(QStringLiteral("?"));
+
+    QString monitorWhileHeld;
+    bool secondReturned = false;
+    QTimer::singleShot(300, this, [&] {
+        QTimer::singleShot(50, this, [&] { monitorWhileHeld = monitor->toPlainText(); });
+        w.click("Command12");
+        secondReturned = true;
+    });
+    w.click("Command9");
+    QVERIFY(monitor->toPlainText().contains(QStringLiteral("无应答")));
+    QTRY_VERIFY_WITH_TIMEOUT(secondReturned, 5000);
+
+    QCOMPARE(w.get<QLineEdit>("TCnx")->text(), QStringLiteral("12"));
+    QCOMPARE(w.get<QLineEdit>("addrbok")->text(), address);
+    if (faults.silent) {
+        QVERIFY2(monitorWhileHeld.contains(QStringLiteral("等待上一请求的迟到应答（最多 ")), qPrintable(monitorWhileHeld));
+        QTest::qWait(200);
+        QCOMPARE(w.get<QLineEdit>("addrbok")->text(), address);
+    }
+    QVERIFY(w.messages.isEmpty());
 }
 
 QTEST_MAIN(TestForm1OneLine)
