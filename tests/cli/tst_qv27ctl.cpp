@@ -64,6 +64,7 @@ private slots:
     void severalStationsGoOnPastASilentOne();
     void smallReceiveBuffer();
     void restoreThenBackupIsTheFile();
+    void aControllerSlowerThanTheWait();
     void addressRule_data();
     void addressRule();
     void dryRunWritesNothing();
@@ -216,6 +217,37 @@ void TestQv27ctl::restoreThenBackupIsTheFile()
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
              QString::fromUtf8(readFile(golden)));
+}
+
+void TestQv27ctl::aControllerSlowerThanTheWait()
+{
+    // Every reply comes 150 ms later than usual on a 9600 baud line: after
+    // the wait of most requests. Each reply must still be its own request's.
+    Simulator sim({.stations = {5}, .faults = {.delayMs = 150}, .baudRate = 9600, .paced = true});
+    RegisterValues values = nonFactoryValues(5);
+    store(sim.model(), values);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    const QDateTime from = QDateTime::currentDateTimeUtc();
+    ProgramRun run = runCtl({"backup", "--port", sim.slavePath(), "--station", "5"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    bool timeOk = false;
+    QCOMPARE(withGoldenTime(run.out, from, QDateTime::currentDateTimeUtc(), &timeOk), QString::fromUtf8(readFile(golden)));
+
+    values[150] = 600;
+    store(sim.model(), values);
+    run = runCtl({"diff", golden, "--port", sim.slavePath(), "--station", "5"});
+    QVERIFY2(run.exitCode == 3, said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 50 upper_limit +35 +60\\n"))), said(run));
+
+    values[107] = 600;
+    store(sim.model(), values);
+    run = runCtl({"restore", golden, "--port", sim.slavePath(), "--station", "5"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 7 upper_limit +60 +30.7 +yes\\n"))), said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 50 upper_limit +60 +35 +yes\\n"))), said(run));
+    QCOMPARE(backupValues(sim.model()), nonFactoryValues(5));
 }
 
 void TestQv27ctl::addressRule_data()
