@@ -165,6 +165,44 @@ bool benchBackups(int rounds)
     return true;
 }
 
+// The same backup on a line that loses one request in ten, against the
+// clean one: what the tool's retries, late windows and second read cost
+// where a reply cannot be trusted to belong to its request.
+bool benchLossyBackup(int rounds)
+{
+    SimProcess clean({QStringLiteral("--baud"), baudText});
+    if (!clean.isValid()) {
+        printNote(QStringLiteral("lossy backup skipped: no simulator (%1)").arg(clean.errorString()));
+        return false;
+    }
+    const TimedRead reference = ourBackup(clean.slavePath(), 125);
+    Samples lossy;
+    int requests = 0;
+    int passes = 0;
+    for (int seed = 1; seed <= rounds; ++seed) {
+        SimProcess simulator({QStringLiteral("--baud"), baudText, QStringLiteral("--drop"), QStringLiteral("10"),
+                              QStringLiteral("--seed"), QString::number(seed)});
+        const TimedRead backup = ourBackup(simulator.slavePath(), 125);
+        if (backup.read.stop != LineStop::None || backup.read.values != reference.read.values) {
+            printNote(QStringLiteral("lossy backup, seed %1: not exact").arg(seed));
+            return false;
+        }
+        lossy.add(backup.seconds);
+        requests += backup.read.requests;
+        passes += backup.read.passes;
+    }
+    const QString name = QStringLiteral("whole backup, 1 request in 10 lost, %1 baud").arg(baud);
+    printRow({name, QStringLiteral("median"), seconds(lossy.median()),
+              seconds(reference.seconds) + QStringLiteral(" clean line"),
+              ratioText(lossy.median() / reference.seconds), QStringLiteral("(report)"), QString()});
+    printNote(QStringLiteral("lossy backup: %1 seeds, all exact; %2 requests and %3 reads of the whole on average "
+                             "(12 and 1 on a clean line)")
+                  .arg(rounds)
+                  .arg(double(requests) / rounds, 0, 'f', 1)
+                  .arg(double(passes) / rounds, 0, 'f', 1));
+    return true;
+}
+
 bool benchRestore()
 {
     SimProcess simulator({QStringLiteral("--baud"), baudText});
@@ -212,5 +250,6 @@ bool benchRestore()
 bool benchWholeController(int rounds)
 {
     const bool backups = benchBackups(rounds);
-    return benchRestore() && backups;
+    const bool lossy = benchLossyBackup(rounds);
+    return benchRestore() && backups && lossy;
 }

@@ -384,19 +384,26 @@ void Transaction::takeFrame()
         return;
     }
 
-    // Every request that owns the line and that the frame fits.
-    QList<const Pending *> owners;
-    if (m_waiting && checkReplyFit(m_inForce->exchange.frame, m_rxBytes).fits)
-        owners.append(&*m_inForce);
+    // The request that owns the line and that the frame fits, and whether
+    // another one fits too.
+    const Pending *owner = nullptr;
+    int fitting = 0;
+    const auto consider = [&](const Pending &pending) {
+        if (checkReplyFit(pending.exchange.frame, m_rxBytes).fits) {
+            owner = &pending;
+            ++fitting;
+        }
+    };
+    if (m_waiting)
+        consider(*m_inForce);
     for (const Pending &late : std::as_const(m_late))
-        if (checkReplyFit(late.exchange.frame, m_rxBytes).fits)
-            owners.append(&late);
+        consider(late);
 
-    if (owners.size() > 1) {
+    if (fitting > 1) {
         setAside(doubtLine(), &LineStatistics::doubtful);
         return;
     }
-    if (owners.isEmpty()) {
+    if (!owner) {
         // Another station's traffic, a reply to a request long given up:
         // it must not land in a field. Set aside, so that the right reply
         // can still follow.
@@ -405,10 +412,12 @@ void Transaction::takeFrame()
         return;
     }
 
-    const Pending owner = *owners.first();
-    m_late.removeIf([&owner](const Pending &p) { return p.id == owner.id; });
-    armLateTimer();
-    accept(owner, false);
+    const Pending answered = *owner;
+    if (!m_late.isEmpty()) {
+        m_late.removeIf([&answered](const Pending &p) { return p.id == answered.id; });
+        armLateTimer();
+    }
+    accept(answered, false);
 }
 
 void Transaction::setAside(const QString &why, quint64 LineStatistics::*counter)
