@@ -1,31 +1,38 @@
 // Arbitrary byte streams, in arbitrary pieces, through the receive handler
-// with the reply decoder connected, under every reply kind.
+// with the reply decoder connected, between requests of every reply kind.
 //
-// Input: byte 0 is the reply kind in force (mod 16; 15 is no kind at all),
-// byte 1 holds the flags (bit 0: monitor log on; bits 1 to 3: the locale).
-// Then records, each led by one byte r:
+// Input: byte 0 is the reply kind in force before any request (mod 16; 15
+// is no kind at all), byte 1 holds the flags (bit 0: monitor log on; bits 1
+// to 3: the locale). Then records, each led by one byte r:
 //   0x00 .. 0x7F      a piece of r bytes arrives (fewer at the end)
-//   0x80 .. 0x8F      a new request's kind takes force: r & 0x0F
-//   0x90 .. 0x9F      the log is switched: r & 1
+//   0x80 .. 0x8F      a request goes out under kind r & 0x0F: station,
+//                     function, register and count or value are the next
+//                     six bytes, its CRC is added
+//   0x90 .. 0x97      the log is switched: r & 1
+//   0x98 .. 0x9F      pending events run: the wait of the request in force
+//                     ends (a wait of 0 ms), a held one may leave
 //   0xA0 .. 0xFF      a piece of r & 0x7F bytes arrives, except:
 //   0xC7              a flood: the next byte b, the one after it c;
 //                     (c + 1) x 128 copies of b arrive in one piece
 // (the flood's byte is none of those libFuzzer likes to repeat, so that
 // few inputs spend their time on floods)
-// The port is never opened, so no send empties the buffer in between.
+//
+// Whatever arrives, a frame is taken only for a request it fits, with a
+// valid CRC, once: never for a request it does not answer.
 
 #include "catalogue.h"
 #include "crc.h"
 #include "fieldstore.h"
 #include "fuzzcheck.h"
 #include "numberreading.h"
-#include "serialport.h"
+#include "replyfit.h"
 #include "transaction.h"
+#include "transport.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -62,23 +69,49 @@ void checkWrites(const FieldStore &fields)
     }
 }
 
-// CRC-16/MODBUS of its own, kept apart from the link's code.
-quint16 crcUpdate(quint16 crc, const char *bytes, qsizetype size)
+// A line that is always open and takes every request; what comes back is
+// fed to the receive handler by the harness.
+class OpenLine : public Transport
 {
-    static const auto table = [] {
-        std::array<quint16, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            quint16 value = quint16(i);
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
-            t[i] = value;
+public:
+    bool open(const QString &, const QString &) override { return true; }
+    bool setPortOpen(bool) override { return true; }
+    bool portOpen() const override { return true; }
+    bool output(const QByteArray &) override { return true; }
+    QByteArray input() override { return {}; }
+    qint32 baudRate() const override { return 9600; }
+    QString errorDescription() const override { return {}; }
+};
+
+// What became of each request: its end, and a late reply after it.
+struct Outcomes
+{
+    QHash<quint64, ExchangeResult::Status> ended;
+    QSet<quint64> late;
+
+    void check(const ExchangeResult &result)
+    {
+        if (result.replied()) {
+            FUZZ_CHECK(CheckCRC(result.reply, qint16(result.reply.size())));
+            FUZZ_CHECK(checkReplyFit(result.request, result.reply).fits);
         }
-        return t;
-    }();
-    for (qsizetype i = 0; i < size; ++i)
-        crc = quint16((crc >> 8) ^ table[(crc ^ quint8(bytes[i])) & 0xFF]);
-    return crc;
-}
+    }
+    void finished(const ExchangeResult &result)
+    {
+        FUZZ_CHECK(!ended.contains(result.id));
+        ended.insert(result.id, result.status);
+        check(result);
+    }
+    void lateReply(const ExchangeResult &result)
+    {
+        // Only a request met by silence gets a late reply, and one at most.
+        FUZZ_CHECK(ended.value(result.id, ExchangeResult::Answered) == ExchangeResult::NoReply);
+        FUZZ_CHECK(!late.contains(result.id));
+        late.insert(result.id);
+        FUZZ_CHECK(result.replied());
+        check(result);
+    }
+};
 
 } // namespace
 
@@ -96,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto kindOf = [](uint8_t byte) { return ReplyKind(byte % 16); };
     QLocale::setDefault(QLocale(QLatin1String(locales[(data[1] >> 1) % std::size(locales)])));
 
-    SerialPort port;
+    OpenLine port;
     Transaction tx(port);
     FieldStore fields;
     Catalogue catalogue(tx, fields);
@@ -104,8 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tx.setLogEnabled(data[1] & 1);
     bool everLogged = tx.logEnabled();
     int accepted = 0;
+    Outcomes outcomes;
     QObject::connect(&tx, &Transaction::frameAccepted, [&] { ++accepted; });
-    quint16 crc = 0xFFFF; // over everything kept in the buffer
+    QObject::connect(&tx, &Transaction::replyAccepted, [](const QByteArray &frame, ReplyKind) {
+        FUZZ_CHECK(CheckCRC(frame, qint16(frame.size())));
+    });
+    QObject::connect(&tx, &Transaction::finished, [&](const ExchangeResult &r) { outcomes.finished(r); });
+    QObject::connect(&tx, &Transaction::lateReply, [&](const ExchangeResult &r) { outcomes.lateReply(r); });
 
     size_t at = 2;
     while (at < size) {
@@ -116,11 +154,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             piece = QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(n));
             at += n;
         } else if (record < 0x90) {
-            tx.setReplyKind(kindOf(record));
+            if (size - at < 6)
+                break;
+            Exchange request;
+            request.frame = QByteArray(reinterpret_cast<const char *>(data + at), 6) + QByteArray(2, '\0');
+            request.kind = kindOf(record);
+            request.waitMs = 0;
+            request.addWireTime = false;
+            at += 6;
+            tx.submit(request);
             continue;
-        } else if (record < 0xA0) {
+        } else if (record < 0x98) {
             tx.setLogEnabled(record & 1);
             everLogged = everLogged || tx.logEnabled();
+            continue;
+        } else if (record < 0xA0) {
+            QCoreApplication::processEvents();
             continue;
         } else {
             if (size - at < 2)
@@ -129,7 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             at += 2;
         }
 
-        const int acceptedBefore = accepted;
         const qsizetype sizeBefore = tx.rxBuffer().size();
         tx.receive(piece);
 
@@ -138,19 +186,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype taken = buffer.size() - sizeBefore;
         FUZZ_CHECK(taken == qMin(piece.size(), Transaction::maxBufferedBytes - sizeBefore));
         FUZZ_CHECK(QByteArrayView(buffer).sliced(sizeBefore) == QByteArrayView(piece).first(taken));
-        FUZZ_CHECK(tx.rxBytes() == buffer);
         FUZZ_CHECK(tx.monitorText().size() <= Transaction::maxMonitorChars);
         FUZZ_CHECK(everLogged || tx.monitorText().isEmpty());
-        FUZZ_CHECK(tx.replyDone() == (accepted > 0));
-        // A piece that leaves the whole buffer carrying its CRC is a reply,
-        // accepted on the event that brought its last byte, and only then.
-        crc = crcUpdate(crc, buffer.constData() + sizeBefore, taken);
-        const bool whole = buffer.size() >= 3 && crc == 0;
-        FUZZ_CHECK((accepted > acceptedBefore) == (taken > 0 && whole));
+        FUZZ_CHECK(!tx.replyDone() || accepted > 0);
     }
-    // And the link's own whole-buffer check agrees.
-    const QByteArray &buffer = tx.rxBuffer();
-    FUZZ_CHECK(CheckCRC(buffer, qint16(buffer.size())) == (buffer.size() >= 3 && crc == 0));
+    // Nothing is accepted without a request that it fits: with none sent,
+    // nothing at all.
+    FUZZ_CHECK(!outcomes.ended.isEmpty() || accepted == 0);
+    tx.abandon();
     checkWrites(fields);
     return 0;
 }

@@ -38,6 +38,7 @@ def write(target, name, data):
 # fuzz_receive: kind, flags, then records.
 LOG = 1
 LOCALE = {"C": 0, "en_US": 1, "de_DE": 2, "fr_FR": 3, "ar_EG": 4, "zh_CN": 5, "he_IL": 6, "fa_IR": 7}
+WAIT_ENDS = bytes([0x98])
 
 
 def piece(data):
@@ -48,8 +49,9 @@ def piece(data):
     return out
 
 
-def kind(k):
-    return bytes([0x80 | k])
+def request(k, hex_text):
+    """A request of kind k goes out: six bytes, its CRC added by the harness."""
+    return bytes([0x80 | k]) + bytes.fromhex(hex_text)
 
 
 def flood(byte, blocks):
@@ -60,48 +62,58 @@ def receive(name, k, *records, flags=LOG):
     write("fuzz_receive", name, bytes([k, flags]) + b"".join(records))
 
 
+def answered(name, k, asked, reply_hex, flags=LOG):
+    receive(name, k, request(k, asked), piece(sealed(reply_hex)), flags=flags)
+
+
+READ1 = "000300020001"
+READ8 = "0003001E0008"
 EIGHT_IDS = "000310" "0028" "00FF" "0000" "0001" "0002" "0003" "0004" "0005"
 
-receive("update-time", 1, piece(sealed("000302000A")))
-receive("device-address", 2, piece(sealed("07030212FF")))
-receive("channel-count-0", 3, piece(sealed("0003020000")))
-receive("probe-id", 4, piece(sealed(EIGHT_IDS)))
-receive("probe-id-odd-count", 4, piece(sealed("000307" "0028" "00FF" "00")))
-receive("table-id", 5, piece(sealed(EIGHT_IDS)))
-receive("eeprom-ffff", 6, piece(sealed("000302FFFF")))
-receive("upper-limit-minus-12.8", 7, piece(sealed("000302FF80")))
-receive("upper-limit-de", 7, piece(sealed("000302007D")), flags=LOG | LOCALE["de_DE"] << 1)
+answered("update-time", 1, READ1, "000302000A")
+answered("device-address", 2, "070300010001", "07030212FF")
+answered("channel-count-0", 3, READ1, "0003020000")
+answered("probe-id", 4, READ8, EIGHT_IDS)
+answered("probe-id-odd-count", 4, READ8, "000307" "0028" "00FF" "00")
+answered("table-id", 5, "000303F80008", EIGHT_IDS)
+answered("eeprom-ffff", 6, READ1, "000302FFFF")
+answered("upper-limit-minus-12.8", 7, READ1, "000302FF80")
+answered("upper-limit-de", 7, READ1, "000302007D", flags=LOG | LOCALE["de_DE"] << 1)
 # Regression: the limit shown in Arabic could not be read back (its minus
 # sign is two characters, which QLocale cannot read).
-receive("upper-limit-ar", 7, piece(sealed("0003028000")), flags=LOG | LOCALE["ar_EG"] << 1)
-receive("lower-limit-he", 8, piece(sealed("000302FFC9")), flags=LOG | LOCALE["he_IL"] << 1)
-receive("correction-fa", 11, piece(sealed("000302FF80")), flags=LOG | LOCALE["fa_IR"] << 1)
-receive("lower-limit", 8, piece(sealed("000302FFC9")))
-receive("upper-delay-60", 9, piece(sealed("000302003C")))
-receive("lower-delay", 10, piece(sealed("000302FFFF")))
-receive("correction-12.7", 11, piece(sealed("000302007F")))
-receive("relay-mode-red", 12, piece(sealed("0003020001")))
-receive("device-baud-9600", 13, piece(sealed("0703020005")))
-receive("device-baud-past-list", 13, piece(sealed("070302000B")))
-receive("display-switch", 14, piece(sealed("0003020001")))
-receive("write-echo", 0, piece(sealed("0006000C0001")))
-receive("write16-echo", 0, piece(sealed("001000650032")))
-receive("no-such-kind", 15, piece(sealed("000302FF80")))
-receive("exception-illegal-address", 11, piece(sealed("008302")))
-receive("exception-under-probe-id", 4, piece(sealed("078304")))
-receive("request-01-03-00-01-00-01", 7, piece(bytes.fromhex("010300010001D5CA")))
-receive("request-station-0-write", 0, piece(bytes.fromhex("0006000C000189D8")))
-receive("read-register-12", 14, piece(bytes.fromhex("0003000C000145D8")))
+answered("upper-limit-ar", 7, READ1, "0003028000", flags=LOG | LOCALE["ar_EG"] << 1)
+answered("lower-limit-he", 8, READ1, "000302FFC9", flags=LOG | LOCALE["he_IL"] << 1)
+answered("correction-fa", 11, READ1, "000302FF80", flags=LOG | LOCALE["fa_IR"] << 1)
+answered("lower-limit", 8, READ1, "000302FFC9")
+answered("upper-delay-60", 9, READ1, "000302003C")
+answered("lower-delay", 10, READ1, "000302FFFF")
+answered("correction-12.7", 11, READ1, "000302007F")
+answered("relay-mode-red", 12, READ1, "0003020001")
+answered("device-baud-9600", 13, "070300030001", "0703020005")
+answered("device-baud-past-list", 13, "070300030001", "070302000B")
+answered("display-switch", 14, READ1, "0003020001")
+answered("write-echo", 0, "0006000C0001", "0006000C0001")
+answered("write16-echo", 0, "001000650032", "001000650032")
+answered("no-such-kind", 15, READ1, "000302FF80")
+answered("exception-illegal-address", 11, READ1, "008302")
+answered("exception-under-probe-id", 4, "0703001E0008", "078304")
+receive("no-request", 7, piece(sealed("000302FF80")))
+receive("request-01-03-00-01-00-01", 7, request(7, READ1), piece(bytes.fromhex("010300010001D5CA")))
+receive("request-station-0-write", 0, request(0, READ1), piece(bytes.fromhex("0006000C000189D8")))
 reply = sealed("000302FF80")
-receive("split-3-then-rest", 7, piece(reply[:3]), piece(reply[3:]))
-receive("split-every-byte", 7, *[piece(reply[i:i + 1]) for i in range(len(reply))])
-receive("trailing-zeros", 7, piece(reply), piece(b"\0"), piece(b"\0\0"))
-receive("stray-byte-before", 7, piece(b"\x55" + reply))
-receive("second-frame-after", 7, piece(reply), piece(reply))
-receive("kind-changes-mid-reply", 7, piece(reply[:4]), kind(11), piece(reply[4:]))
-receive("log-switched-off", 7, bytes([0x90]), piece(reply), flags=LOG)
-receive("flood-then-reply", 7, flood(0x5A, 256), piece(reply))
-receive("reply-then-flood-of-zeros", 9, piece(sealed("000302003C")), flood(0, 8), piece(b"\0"))
+receive("split-3-then-rest", 7, request(7, READ1), piece(reply[:3]), piece(reply[3:]))
+receive("split-every-byte", 7, request(7, READ1), *[piece(reply[i:i + 1]) for i in range(len(reply))])
+receive("trailing-zeros", 7, request(7, READ1), piece(reply), piece(b"\0"), piece(b"\0\0"))
+receive("stray-byte-before", 7, request(7, READ1), piece(b"\x55" + reply))
+receive("second-frame-after", 7, request(7, READ1), piece(reply), piece(reply))
+receive("late-reply", 7, request(7, READ1), WAIT_ENDS, piece(reply))
+receive("late-reply-then-the-next", 7, request(7, READ1), WAIT_ENDS, request(8, READ1), piece(reply),
+        WAIT_ENDS, piece(sealed("000302FFC9")))
+receive("late-window-another-station", 7, request(7, "010300020001"), WAIT_ENDS, request(8, "020300020001"),
+        piece(sealed("020302FFC9")), piece(sealed("010302FF80")))
+receive("log-switched-off", 7, request(7, READ1), bytes([0x90]), piece(reply), flags=LOG)
+receive("flood-then-reply", 7, request(7, READ1), flood(0x5A, 256), piece(reply))
+receive("reply-then-flood-of-zeros", 9, request(9, READ1), piece(sealed("000302003C")), flood(0, 8), piece(b"\0"))
 
 # fuzz_fields: locale, flags, T_ch pick, bt pick, then texts.
 FIELDS = ["localAddr", "addrbok", "TCnx", "XSTIM", "T_ch", "high", "low", "wucai", "hightiam", "lowtiam",
