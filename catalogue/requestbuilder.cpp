@@ -5,6 +5,7 @@
 #include "rounding.h"
 #include "requestframes.h"
 #include "requesttable.h"
+#include "settingtable.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -65,6 +66,7 @@ private:
     std::optional<QList<quint16>> values();
     std::optional<qint64> integer(const QString &control, const Range &range, const QString &caption);
     std::optional<quint16> word(const char *field, const Range &range);
+    Range documented(const Range &encoding) const;
 
     const Request &m_request;
     const Fields &m_fields;
@@ -106,8 +108,6 @@ std::optional<quint16> Builder::word(const char *field, const Range &range)
 
 std::optional<quint8> Builder::station()
 {
-    if (m_request.station == Station::Zero)
-        return 0;
     const std::optional<qint64> value =
         integer(QStringLiteral("localAddr"), byteRange, QCoreApplication::translate("Form1", "站地址"));
     if (!value)
@@ -149,6 +149,21 @@ std::optional<quint16> Builder::startRegister()
     return std::nullopt;
 }
 
+// A channel's delay or correction written from a group's box takes what the
+// group's caption documents (1-255 S, -12.8-12.7), as the setting table
+// has it: the register would hold more, the controller does not. Other
+// boxes take what their encoding holds.
+Range Builder::documented(const Range &encoding) const
+{
+    const Address &address = m_request.address;
+    if (address.kind != Address::Channel && address.kind != Address::AllChannels)
+        return encoding;
+    const SettingAt at = settingAt(quint16(address.number + firstChannel));
+    if (!at.isValid() || at.setting->kind != SettingKind::Number)
+        return encoding;
+    return {at.setting->min, at.setting->max, double(at.setting->scale)};
+}
+
 // The register values the request writes, or the count it reads.
 std::optional<QList<quint16>> Builder::values()
 {
@@ -166,13 +181,13 @@ std::optional<QList<quint16>> Builder::values()
         one = quint16(m_fields.selectedIndex(QString::fromLatin1(value.field)));
         break;
     case Value::TenthsOf:
-        one = word(value.field, tenthsRange);
+        one = word(value.field, documented(tenthsRange));
         break;
     case Value::WholeOf:
-        one = word(value.field, wordRange);
+        one = word(value.field, documented(wordRange));
         break;
     case Value::WordOf:
-        one = word(value.field, signedWordRange);
+        one = word(value.field, documented(signedWordRange));
         break;
     case Value::IdBytes: {
         QList<quint16> bytes;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr Station st0 = Station::Zero;
-constexpr Station stA = Station::Typed;
-
 constexpr Address reg(quint16 number) { return {Address::Fixed, number}; }
 constexpr Address channel(quint16 base) { return {Address::Channel, base}; }
 constexpr Address allChannels(quint16 base) { return {Address::AllChannels, base}; }
@@ -50,49 +47,49 @@ constexpr const char *eepromGroup = QT_TRANSLATE_NOOP("Form1", "传感器内置E
 constexpr const char *resolutionGroup = QT_TRANSLATE_NOOP("Form1", "分辨率设置");
 constexpr const char *conversionGroup = QT_TRANSLATE_NOOP("Form1", "转换模式设置");
 
-// Station 0 or A (localAddr); functions 3 read, 6 write one, 16 write a block.
+// Functions 3 read, 6 write one, 16 write a block.
 constexpr Request table[] = {
-    // button      group               station fn  register                       count or value         reply kind     selection
-    {"Command9",  addressGroup,       stA,  3, reg(R::address),                registers(1),          DeviceAddress, any},
-    {"Command10", addressGroup,       stA,  6, reg(R::address),                byteOf("addrbok"),     None,          any},
-    {"Command12", channelCountGroup,  stA,  3, reg(R::channels),               registers(1),          ChannelCount,  any},
-    {"Command11", channelCountGroup,  stA,  6, reg(R::channels),               byteOf("TCnx"),        None,          any},
-    {"Command2",  updateTimeGroup,    stA,  3, reg(R::updateTime),             registers(1),          UpdateTime,    any},
-    {"Command3",  updateTimeGroup,    stA,  6, reg(R::updateTime),             byteOf("XSTIM"),       None,          any},
-    {"Command15", baudGroup,          stA,  3, reg(R::baud),                   registers(1),          DeviceBaud,    any},
-    {"Command16", baudGroup,          stA,  6, reg(R::baud),                   selectedIndexOf("bt"), None,          pickBaud},
-    {"Command40", displayGroup,       st0,  6, reg(R::display),                constant(1),           None,          any},
-    {"Command39", displayGroup,       st0,  6, reg(R::display),                constant(0),           None,          any},
-    {"Command38", displayGroup,       st0,  3, reg(R::display),                registers(1),          DisplaySwitch, any},
-    {"Command18", upperLimitGroup,    st0,  6, channel(R::upperLimitBase),     tenthsOf("high"),      None,          pickChannel},
-    {"Command19", upperLimitGroup,    st0,  3, channel(R::upperLimitBase),     registers(1),          UpperLimit,    pickChannel},
-    {"Command1",  upperLimitGroup,    st0, 16, allChannels(R::upperLimitBase), tenthsOf("high"),      None,          any},
-    {"Command20", lowerLimitGroup,    st0,  6, channel(R::lowerLimitBase),     tenthsOf("low"),       None,          pickChannel},
-    {"Command21", lowerLimitGroup,    st0,  3, channel(R::lowerLimitBase),     registers(1),          LowerLimit,    pickChannel},
-    {"Command4",  lowerLimitGroup,    st0, 16, allChannels(R::lowerLimitBase), tenthsOf("low"),       None,          any},
-    {"Command22", correctionGroup,    st0,  6, channel(R::correctionBase),     tenthsOf("wucai"),     None,          pickChannel},
-    {"Command23", correctionGroup,    st0,  3, channel(R::correctionBase),     registers(1),          Correction,    pickChannel},
-    {"Command7",  correctionGroup,    st0, 16, allChannels(R::correctionBase), tenthsOf("wucai"),     None,          any},
-    {"Command24", upperDelayGroup,    st0,  6, channel(R::upperDelayBase),     wholeOf("hightiam"),   None,          pickChannel},
-    {"Command25", upperDelayGroup,    st0,  3, channel(R::upperDelayBase),     registers(1),          UpperDelay,    pickChannel},
-    {"Command5",  upperDelayGroup,    st0, 16, allChannels(R::upperDelayBase), wordOf("hightiam"),    None,          any},
-    {"Command26", lowerDelayGroup,    st0,  6, channel(R::lowerDelayBase),     wholeOf("lowtiam"),    None,          pickChannel},
-    {"Command27", lowerDelayGroup,    st0,  3, channel(R::lowerDelayBase),     registers(1),          LowerDelay,    pickChannel},
-    {"Command6",  lowerDelayGroup,    st0, 16, allChannels(R::lowerDelayBase), wordOf("lowtiam"),     None,          any},
-    {"Command8",  relayModeGroup,     st0,  6, reg(R::relayMode),              constant(1),           None,          any},
-    {"Command13", relayModeGroup,     st0,  6, reg(R::relayMode),              constant(0),           None,          any},
-    {"Command14", relayModeGroup,     st0,  3, reg(R::relayMode),              registers(1),          RelayMode,     any},
-    {"Command66", relayTestGroup,     st0,  6, reg(R::relayTest),              constant(1),           None,          any},
-    {"Command67", relayTestGroup,     st0,  6, reg(R::relayTest),              constant(0),           None,          any},
-    {"Command28", probeIdGroup,       stA,  3, reg(R::probeId),                registers(idByteCount), ProbeId,       any},
-    {"Command17", idTableGroup,       stA, 16, tableSlot("idmun"),             idBytes(),             None,          any},
-    {"Command29", tableIdButton,      st0,  3, tableSlot("blidn"),             registers(idByteCount), TableId,       any},
-    {"Command31", eepromGroup,        stA,  3, reg(R::eeprom),                 registers(1),          EepromData,    any},
-    {"Command30", eepromGroup,        stA,  6, reg(R::eeprom),                 wholeOf("EEPROMDATA"), None,          any},
-    {"Command33", resolutionGroup,    stA,  6, reg(R::resolution),             constant(1),           None,          any},
-    {"Command32", resolutionGroup,    stA,  6, reg(R::resolution),             constant(0),           None,          any},
-    {"Command35", conversionGroup,    stA,  6, reg(R::conversion),             constant(0),           None,          any},
-    {"Command34", conversionGroup,    stA,  6, reg(R::conversion),             constant(1),           None,          any},
+    // button      group               fn  register                       count or value         reply kind     selection
+    {"Command9",  addressGroup,        3, reg(R::address),                registers(1),          DeviceAddress, any},
+    {"Command10", addressGroup,        6, reg(R::address),                byteOf("addrbok"),     None,          any},
+    {"Command12", channelCountGroup,   3, reg(R::channels),               registers(1),          ChannelCount,  any},
+    {"Command11", channelCountGroup,   6, reg(R::channels),               byteOf("TCnx"),        None,          any},
+    {"Command2",  updateTimeGroup,     3, reg(R::updateTime),             registers(1),          UpdateTime,    any},
+    {"Command3",  updateTimeGroup,     6, reg(R::updateTime),             byteOf("XSTIM"),       None,          any},
+    {"Command15", baudGroup,           3, reg(R::baud),                   registers(1),          DeviceBaud,    any},
+    {"Command16", baudGroup,           6, reg(R::baud),                   selectedIndexOf("bt"), None,          pickBaud},
+    {"Command40", displayGroup,        6, reg(R::display),                constant(1),           None,          any},
+    {"Command39", displayGroup,        6, reg(R::display),                constant(0),           None,          any},
+    {"Command38", displayGroup,        3, reg(R::display),                registers(1),          DisplaySwitch, any},
+    {"Command18", upperLimitGroup,     6, channel(R::upperLimitBase),     tenthsOf("high"),      None,          pickChannel},
+    {"Command19", upperLimitGroup,     3, channel(R::upperLimitBase),     registers(1),          UpperLimit,    pickChannel},
+    {"Command1",  upperLimitGroup,    16, allChannels(R::upperLimitBase), tenthsOf("high"),      None,          any},
+    {"Command20", lowerLimitGroup,     6, channel(R::lowerLimitBase),     tenthsOf("low"),       None,          pickChannel},
+    {"Command21", lowerLimitGroup,     3, channel(R::lowerLimitBase),     registers(1),          LowerLimit,    pickChannel},
+    {"Command4",  lowerLimitGroup,    16, allChannels(R::lowerLimitBase), tenthsOf("low"),       None,          any},
+    {"Command22", correctionGroup,     6, channel(R::correctionBase),     tenthsOf("wucai"),     None,          pickChannel},
+    {"Command23", correctionGroup,     3, channel(R::correctionBase),     registers(1),          Correction,    pickChannel},
+    {"Command7",  correctionGroup,    16, allChannels(R::correctionBase), tenthsOf("wucai"),     None,          any},
+    {"Command24", upperDelayGroup,     6, channel(R::upperDelayBase),     wholeOf("hightiam"),   None,          pickChannel},
+    {"Command25", upperDelayGroup,     3, channel(R::upperDelayBase),     registers(1),          UpperDelay,    pickChannel},
+    {"Command5",  upperDelayGroup,    16, allChannels(R::upperDelayBase), wordOf("hightiam"),    None,          any},
+    {"Command26", lowerDelayGroup,     6, channel(R::lowerDelayBase),     wholeOf("lowtiam"),    None,          pickChannel},
+    {"Command27", lowerDelayGroup,     3, channel(R::lowerDelayBase),     registers(1),          LowerDelay,    pickChannel},
+    {"Command6",  lowerDelayGroup,    16, allChannels(R::lowerDelayBase), wordOf("lowtiam"),     None,          any},
+    {"Command8",  relayModeGroup,      6, reg(R::relayMode),              constant(1),           None,          any},
+    {"Command13", relayModeGroup,      6, reg(R::relayMode),              constant(0),           None,          any},
+    {"Command14", relayModeGroup,      3, reg(R::relayMode),              registers(1),          RelayMode,     any},
+    {"Command66", relayTestGroup,      6, reg(R::relayTest),              constant(1),           None,          any},
+    {"Command67", relayTestGroup,      6, reg(R::relayTest),              constant(0),           None,          any},
+    {"Command28", probeIdGroup,        3, reg(R::probeId),                registers(idByteCount), ProbeId,       any},
+    {"Command17", idTableGroup,       16, tableSlot("idmun"),             idBytes(),             None,          any},
+    {"Command29", tableIdButton,       3, tableSlot("blidn"),             registers(idByteCount), TableId,       any},
+    {"Command31", eepromGroup,         3, reg(R::eeprom),                 registers(1),          EepromData,    any},
+    {"Command30", eepromGroup,         6, reg(R::eeprom),                 wholeOf("EEPROMDATA"), None,          any},
+    {"Command33", resolutionGroup,     6, reg(R::resolution),             constant(1),           None,          any},
+    {"Command32", resolutionGroup,     6, reg(R::resolution),             constant(0),           None,          any},
+    {"Command35", conversionGroup,     6, reg(R::conversion),             constant(0),           None,          any},
+    {"Command34", conversionGroup,     6, reg(R::conversion),             constant(1),           None,          any},
 };
 
 } // namespace

@@ -10,11 +10,9 @@
 #include <span>
 
 // The controller's register map as the window's buttons use it: one row per
-// request button, read by one generic builder.
-
-// The station a request goes to: the constant 0, or the station address
-// typed in localAddr. The controller answers station 0 as well.
-enum class Station : quint8 { Zero, Typed };
+// request button, read by one generic builder. Every request goes to the
+// station typed in localAddr: on a bus, one controller's setting must not go
+// to all of them. The box starts at 0, which every controller answers.
 
 // What the operator must have picked from a list before the request is built.
 enum class Selection : quint8 { None, Channel, Baud };
@@ -55,7 +53,6 @@ struct Request
 {
     const char *button;
     const char *group; // caption of the button's group (the "Form1" context); names its fields in messages
-    Station station;
     quint8 function;
     Address address;
     Value value;

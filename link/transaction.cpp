@@ -31,6 +31,11 @@ QString noReplyLine(int waitMs)
     return Transaction::tr("无应答（%1 ms）").arg(waitMs) + QStringLiteral("\r\n");
 }
 
+QString portClosedLine()
+{
+    return Transaction::tr("串口未打开，请求未发送") + QStringLiteral("\r\n");
+}
+
 QString misfitLine(const QString &why)
 {
     return Transaction::tr("应答与请求不符（%1），未采用").arg(why) + QStringLiteral("\r\n");
@@ -103,7 +108,11 @@ void Transaction::SendFrame(QByteArray &frame, qint16 count, qint16 waitMs, Repl
 {
     sealFrame(frame);
     if (!m_port.portOpen()) {
+        // Said in the monitor, so that the last exchange shown there is not
+        // taken for this press's.
         m_replyKind = kind;
+        m_monitorText = portClosedLine();
+        emit monitorTextChanged(m_monitorText);
         return;
     }
     WaitReply(enqueue({frame, kind, waitMs, true, count}));

@@ -64,8 +64,8 @@ public:
     // Seals the frame with its CRC (it stays in `frame`), then sends it, or
     // holds it while the line is another request's, and returns once it has
     // been answered, timed out or dropped. `waitMs` is the base wait. A
-    // closed port drops the request silently; `kind` is then in force all
-    // the same.
+    // closed port drops the request, saying so in the monitor alone; `kind`
+    // is then in force all the same.
     void SendFrame(QByteArray &frame, qint16 count, qint16 waitMs, ReplyKind kind);
     // The same, under the kind set last with setReplyKind().
     void SendFrame(QByteArray &frame, qint16 count, qint16 waitMs);

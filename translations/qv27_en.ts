@@ -865,7 +865,7 @@ Port: %1<byte value="xd"/>
     </message>
     <message>
         <source>%1 上的线路出错，有的站读到的值不可信</source>
-        <translation>the line on %1 misbehaved: some stations' values cannot be trusted</translation>
+        <translation>the line on %1 misbehaved: some stations&apos; values cannot be trusted</translation>
     </message>
 </context>
 <context>
@@ -1277,6 +1277,10 @@ Port: %1<byte value="xd"/>
         <source>等待上一请求的迟到应答（最多 %1 ms）</source>
         <translation>Waiting for a late reply to the previous request (at most %1 ms)</translation>
     </message>
+    <message>
+        <source>串口未打开，请求未发送</source>
+        <translation>Port not open: nothing sent</translation>
+    </message>
 </context>
 <context>
     <name>WholeControllerTab</name>
@@ -1325,10 +1329,6 @@ Read all?</translation>
         <translation>reading</translation>
     </message>
     <message>
-        <source>；表中显示已读到的值，其余单元格保持原样</source>
-        <translation>; the table shows what was read, the other cells are as they were</translation>
-    </message>
-    <message>
         <source>站 %1 拒绝读取 %2（异常码 %3）</source>
         <translation>Station %1 refused to read %2 (exception %3)</translation>
     </message>
@@ -1339,10 +1339,6 @@ Read all?</translation>
     <message>
         <source>已读取站 %1 的全部参数</source>
         <translation>Read every setting of station %1</translation>
-    </message>
-    <message>
-        <source>%1：读取了 %2/%3 个寄存器，其余单元格保持原样</source>
-        <translation>%1: read %2/%3 registers, the other cells are as they were</translation>
     </message>
     <message>
         <source>已取消</source>
@@ -1459,10 +1455,6 @@ Write them?</translation>
         <translation>Cannot save: %1 is %2, not %3</translation>
     </message>
     <message>
-        <source>表中还有不知道的参数：请先“全部读取”或“载入…”，再保存</source>
-        <translation>The table still has unknown settings: press &quot;Read all&quot; or &quot;Load…&quot; first, then save</translation>
-    </message>
-    <message>
         <source>保存失败：%1</source>
         <translation>Saving failed: %1</translation>
     </message>
@@ -1505,6 +1497,62 @@ Write them?</translation>
     <message>
         <source>站 %1 的应答不可信：线路出错，%2 %3 时重读的结果每次都不同</source>
         <translation>The replies of station %1 cannot be trusted: the line misbehaved, and reading again while %2 %3 gave other values each time</translation>
+    </message>
+    <message>
+        <source>；表中只有已读到的值，其余单元格空着</source>
+        <translation>; the table holds only the values read, the other cells are empty</translation>
+    </message>
+    <message>
+        <source>已经由站 0 读取站 %1 的全部参数</source>
+        <translation>Read all settings of station %1 through station 0</translation>
+    </message>
+    <message>
+        <source>%1：读取了 %2/%3 个寄存器，未读到的单元格空着</source>
+        <translation>%1: %2 of %3 registers read, the cells not read are empty</translation>
+    </message>
+    <message>
+        <source>站 %1 的参数，读取于 %2</source>
+        <translation>Station %1, read at %2</translation>
+    </message>
+    <message>
+        <source>站 %1 的参数，读取于 %2，未读完：空白单元格未读到</source>
+        <translation>Station %1, read at %2, not complete: empty cells were not read</translation>
+    </message>
+    <message>
+        <source>载入自 %1（站 %2）</source>
+        <translation>Loaded from %1 (station %2)</translation>
+    </message>
+    <message>
+        <source>；站地址现为 %1</source>
+        <translation>; the station box now says %1</translation>
+    </message>
+    <message>
+        <source>表中的参数读自站 %1，而站地址现为 %2。<byte value="xd"/>
+<byte value="xd"/>
+是否把更改写入站 %2？</source>
+        <translation>The table was read from station %1, but the station box now says %2.<byte value="xd"/>
+<byte value="xd"/>
+Write the edits to station %2?</translation>
+    </message>
+    <message>
+        <source>站地址为 0：线路上的每个控制器都会执行这些写入。<byte value="xd"/>
+<byte value="xd"/>
+是否写入？</source>
+        <translation>The station is 0: every controller on the line will take these writes.<byte value="xd"/>
+<byte value="xd"/>
+Write?</translation>
+    </message>
+    <message>
+        <source>无法保存：表中有未读到的参数（空白单元格）。备份须是一个控制器的全部参数：请先“全部读取”或“载入…”，再保存</source>
+        <translation>Cannot save: the table has settings that were not read (empty cells). A backup holds all settings of one controller: use &quot;Read all&quot; or &quot;Load…&quot; first, then save</translation>
+    </message>
+    <message>
+        <source>表中有 %1 项更改尚未写入控制器（粗体）。载入文件会以文件的值替换它们。<byte value="xd"/>
+<byte value="xd"/>
+是否载入？</source>
+        <translation>The table has %1 edits not yet written to the controller (in bold). Loading a file replaces them with the file&apos;s values.<byte value="xd"/>
+<byte value="xd"/>
+Load?</translation>
     </message>
 </context>
 <context>

@@ -156,7 +156,8 @@ const Control controls[] = {
     {Kind::Progress, "runProgress", tab3, 5520, 480, 2505, 330, ""},
     {Kind::Button, "cancelRunButton", tab3, 8145, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "取消")},
     {Kind::Grid, "deviceView", tab3, 120, 930, 2700, 2430, ""},
-    {Kind::Label, "runStatus", tab3, 120, 3450, 2700, 780, ""},
+    {Kind::Label, "tableSource", tab3, 120, 3420, 2700, 390, ""},
+    {Kind::Label, "runStatus", tab3, 120, 3810, 2700, 420, ""},
     {Kind::Grid, "channelView", tab3, 2940, 930, 6285, 3300, ""},
 };
 

@@ -24,6 +24,15 @@ QMap<quint16, quint16> SettingSheet::edits(const QList<SettingAt> &among) const
     return values;
 }
 
+void SettingSheet::clear()
+{
+    m_controller.clear();
+    m_shown.clear();
+    m_compared.clear();
+    m_differing.clear();
+    emit changed();
+}
+
 void SettingSheet::takeFromController(const QMap<quint16, quint16> &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {

@@ -29,6 +29,9 @@ public:
     // The registers of every edited setting among these, as the table shows them.
     QMap<quint16, quint16> edits(const QList<SettingAt> &among) const;
 
+    // Forgets everything: a read of another controller starts on an empty
+    // table, so that nothing it does not reach passes for that controller's.
+    void clear();
     // Values read from the controller: the table shows them, edits of those
     // registers are gone.
     void takeFromController(const QMap<quint16, quint16> &values);

@@ -93,6 +93,7 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
     m_cancelButton = controlOf<QPushButton>(form, "cancelRunButton");
     m_progress = controlOf<QProgressBar>(form, "runProgress");
     m_status = controlOf<QLabel>(form, "runStatus");
+    m_source = controlOf<QLabel>(form, "tableSource");
     m_station = controlOf<QLineEdit>(form, "localAddr");
 
     auto *compareMenu = new QMenu(compareButton);
@@ -109,12 +110,15 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
     connect(withController, &QAction::triggered, this, &WholeControllerTab::compareWithController);
     connect(withFile, &QAction::triggered, this, &WholeControllerTab::compareWithFile);
     connect(m_cancelButton, &QPushButton::clicked, this, &WholeControllerTab::cancel);
+    connect(m_station, &QLineEdit::textChanged, this, &WholeControllerTab::showSource);
     // Told once the editor has closed, not from inside its commit.
     for (SettingGridModel *model : {m_deviceModel, m_channelModel})
         connect(model, &SettingGridModel::refused, this, &WholeControllerTab::message, Qt::QueuedConnection);
 
-    m_status->setWordWrap(true);
-    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel *label : {m_status, m_source}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     m_cancelButton->setEnabled(false);
     m_progress->setTextVisible(false);
     m_progress->setValue(0);
@@ -252,8 +256,12 @@ void WholeControllerTab::readAll()
         && !m_ask(tr("表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。\r\n\r\n是否读取？")
                       .arg(edited)))
         return;
-    m_sheet.clearComparison();
-    m_tableStation = m_runStation;
+    // A fresh table: what the read does not reach stays empty, and never
+    // passes for this controller's.
+    m_sheet.clear();
+    m_tableSource = {TableSource::Read, m_runStation, m_runStation, QTime::currentTime(), {}, false};
+    m_controllerVia = m_runStation;
+    showSource();
     begin(Run::ReadAll, tr("读取 %v/%m"));
     m_reader = std::make_unique<RegisterReader>(m_transaction, m_timing);
     // Each block goes into the table as it comes.
@@ -287,7 +295,7 @@ QStringList WholeControllerTab::readProblems() const
     QStringList problems;
     const QString sentence = stopSentence(read.stop, read.stoppedAt, tr("读取"), read.stoppedTries);
     if (!sentence.isEmpty())
-        problems << (m_run == Run::ReadAll ? sentence + tr("；表中显示已读到的值，其余单元格保持原样")
+        problems << (m_run == Run::ReadAll ? sentence + tr("；表中只有已读到的值，其余单元格空着")
                                            : sentence);
     int named = 0;
     for (auto it = read.refused.begin(); it != read.refused.end() && named < namedRefusals; ++it, ++named)
@@ -307,10 +315,17 @@ void WholeControllerTab::readFinished()
     QString status;
     if (m_run == Run::ReadAll) {
         m_sheet.takeFromController(read.values);
+        m_tableSource.complete = got == total;
+        // Station 0 reaches whichever controller is there: it is known by
+        // its own address.
+        if (m_runStation == 0 && read.values.contains(Register::address))
+            m_tableSource.station = read.values.value(Register::address);
+        showSource();
         if (got == total)
-            status = tr("已读取站 %1 的全部参数").arg(m_runStation);
+            status = m_runStation == 0 ? tr("已经由站 0 读取站 %1 的全部参数").arg(m_tableSource.station)
+                                       : tr("已读取站 %1 的全部参数").arg(m_runStation);
         else
-            status = tr("%1：读取了 %2/%3 个寄存器，其余单元格保持原样")
+            status = tr("%1：读取了 %2/%3 个寄存器，未读到的单元格空着")
                          .arg(m_cancelled ? tr("已取消") : tr("读取未完成"))
                          .arg(got)
                          .arg(total);
@@ -337,6 +352,10 @@ void WholeControllerTab::writeChanges()
     const QMap<quint16, quint16> target = m_sheet.edits(tableSettings());
     if (target.isEmpty()) {
         showStatus(tr("没有需要写入的更改"));
+        return;
+    }
+    if (!confirmWriteStation()) {
+        showStatus(tr("未写入任何值"));
         return;
     }
     QStringList wayIn;
@@ -439,12 +458,15 @@ void WholeControllerTab::jobFinished()
         status << tr("已写入并校验 %1 项").arg(verified);
     if (const int left = editedCount(); left > 0)
         status << tr("仍有 %1 项未写入（粗体）").arg(left);
+    m_controllerVia = result.station;
     if (result.station != m_runStation) {
         // The controller answers at its new address from now on.
+        m_tableSource.station = result.station;
+        m_tableSource.via = result.station;
         m_station->setText(QString::number(result.station));
-        m_tableStation = result.station;
         status << tr("站地址已改为 %1").arg(result.station);
     }
+    showSource();
     if (result.baud != 0 && result.baudError.isEmpty())
         status << tr("串口已改用 %1 波特").arg(result.baud);
     end(status.join(tr("，")), writeProblems());
@@ -461,16 +483,54 @@ QString WholeControllerTab::backupProblem(const Backup &backup) const
 
 QString WholeControllerTab::suggestedPath() const
 {
-    return QDir(m_folder).filePath(QStringLiteral("station-%1.json").arg(m_tableStation));
+    return QDir(m_folder).filePath(QStringLiteral("station-%1.json").arg(m_tableSource.station));
+}
+
+void WholeControllerTab::showSource()
+{
+    const TableSource &source = m_tableSource;
+    QString text;
+    switch (source.kind) {
+    case TableSource::Nothing:
+        break;
+    case TableSource::Read:
+        text = source.complete ? tr("站 %1 的参数，读取于 %2").arg(source.station).arg(source.at.toString(QStringLiteral("HH:mm:ss")))
+                               : tr("站 %1 的参数，读取于 %2，未读完：空白单元格未读到")
+                                     .arg(source.station)
+                                     .arg(source.at.toString(QStringLiteral("HH:mm:ss")));
+        break;
+    case TableSource::File:
+        text = tr("载入自 %1（站 %2）").arg(source.file).arg(source.station);
+        break;
+    }
+    // The box names another station than the one the table came from.
+    const std::optional<qint64> typed = readRounded(m_station->text());
+    const int from = source.kind == TableSource::Read ? source.via : source.station;
+    if (source.kind != TableSource::Nothing && (!typed || *typed != from))
+        text += tr("；站地址现为 %1").arg(m_station->text());
+    m_source->setText(text);
+    m_source->setToolTip(text);
+}
+
+bool WholeControllerTab::confirmWriteStation()
+{
+    if (m_controllerVia && *m_controllerVia != m_runStation
+        && !m_ask(tr("表中的参数读自站 %1，而站地址现为 %2。\r\n\r\n是否把更改写入站 %2？")
+                      .arg(*m_controllerVia)
+                      .arg(m_runStation)))
+        return false;
+    return m_runStation != 0
+           || m_ask(tr("站地址为 0：线路上的每个控制器都会执行这些写入。\r\n\r\n是否写入？"));
 }
 
 void WholeControllerTab::save()
 {
     if (running())
         return;
-    Backup backup{m_tableStation, {}, m_sheet.shown()};
+    Backup backup{m_tableSource.station, {}, m_sheet.shown()};
     if (!backup.isComplete()) {
-        emit message(tr("表中还有不知道的参数：请先“全部读取”或“载入…”，再保存"));
+        emit message(tr("无法保存：表中有未读到的参数（空白单元格）。备份须是一个控制器的全部参数："
+                        "请先“全部读取”或“载入…”，再保存"));
         return;
     }
     if (const QString problem = backupProblem(backup); !problem.isEmpty()) {
@@ -513,13 +573,19 @@ void WholeControllerTab::load()
 {
     if (running())
         return;
+    if (const int edited = editedCount();
+        edited > 0
+        && !m_ask(tr("表中有 %1 项更改尚未写入控制器（粗体）。载入文件会以文件的值替换它们。\r\n\r\n是否载入？")
+                      .arg(edited)))
+        return;
     QString path;
     const std::optional<Backup> backup = readChosenBackup(FileChoice::LoadBackup, path);
     if (!backup)
         return;
     m_sheet.clearComparison();
     m_sheet.load(backup->values);
-    m_tableStation = backup->station;
+    m_tableSource = {TableSource::File, backup->station, 0, {}, QFileInfo(path).fileName(), true};
+    showSource();
     const int edited = editedCount();
     showStatus(edited == 0 ? tr("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
                                   : tr("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,18 @@ signals:
 private:
     enum class Run : quint8 { None, ReadAll, Write, Compare };
 
+    // Where the table's values come from.
+    struct TableSource
+    {
+        enum Kind : quint8 { Nothing, Read, File };
+        Kind kind = Nothing;
+        int station = 1;      // the controller's address; after a read at 0, its register 1
+        quint8 via = 0;       // the station byte a read was sent to
+        QTime at;             // when it was read
+        QString file;         // the file's name, when loaded
+        bool complete = false;
+    };
+
     void readAll();
     void writeChanges();
     void compareWithController();
@@ -90,6 +103,10 @@ private:
     QStringList writeProblems() const;
     QString backupProblem(const Backup &backup) const;
     QString suggestedPath() const;
+    void showSource();
+    // Asks before writing where the table did not come from, or to every
+    // controller at once; false when the operator says no.
+    bool confirmWriteStation();
 
     Transaction &m_transaction;
     Transport &m_port;
@@ -105,6 +122,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_source = nullptr;
     QLineEdit *m_station = nullptr;
 
     Run m_run = Run::None;
@@ -117,6 +135,8 @@ private:
     bool m_cancelled = false;
     bool m_quiet = false;
 
-    int m_tableStation = 1; // the station the table was read from, or its file's
-    QString m_folder;       // where the last file was saved or loaded
+    TableSource m_tableSource;
+    // The station byte the controller's values in the table were read from.
+    std::optional<quint8> m_controllerVia;
+    QString m_folder; // where the last file was saved or loaded
 };

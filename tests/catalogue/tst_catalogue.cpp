@@ -24,16 +24,16 @@ void TestCatalogue::roundTrip_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QStringList>("writes");
 
-    QTest::newRow("Command38: 00 03 00 0C 00 01 45 D8")
-        << "Command38" << QByteArray::fromHex("0003000C000145D8") << sealed("0003020001")
+    QTest::newRow("Command38: 07 03 00 0C 00 01")
+        << "Command38" << sealed("0703000C0001") << sealed("0703020001")
         << QStringList{"LEDOO=0x000000FF"};
-    QTest::newRow("Command19: 00 03 00 6B 00 01, -12.8")
-        << "Command19" << sealed("0003006B0001") << sealed("000302FF80") << QStringList{"high=-12.8"};
+    QTest::newRow("Command19: 07 03 00 6B 00 01, -12.8")
+        << "Command19" << sealed("0703006B0001") << sealed("070302FF80") << QStringList{"high=-12.8"};
     QTest::newRow("Command28: 07 03 00 1E 00 08, eight IDs")
         << "Command28" << sealed("0703001E0008") << sealed("070310" "0028" "00FF" "0000" "0001" "0002" "0003" "0004" "0005")
         << QStringList{"ID1=28", "ID2=FF", "ID3=0", "ID4=1", "ID5=2", "ID6=3", "ID7=4", "ID8=5"};
-    QTest::newRow("Command29: 00 03 03 F0 00 08, blid")
-        << "Command29" << sealed("000303F00008") << sealed("000310" "0028" "00FF" "0000" "0001" "0002" "0003" "0004" "0005")
+    QTest::newRow("Command29: 07 03 03 F0 00 08, blid")
+        << "Command29" << sealed("070303F00008") << sealed("070310" "0028" "00FF" "0000" "0001" "0002" "0003" "0004" "0005")
         << QStringList{"blid=28 FF 0 1 2 3 4 5 "};
     QTest::newRow("Command15: 07 03 00 03 00 01, 9600")
         << "Command15" << sealed("070300030001") << sealed("0703020005") << QStringList{"bt[5]"};
@@ -67,9 +67,9 @@ void TestCatalogue::exceptionReplyChangesNothing_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("words");
 
-    QTest::newRow("Command23: 00 83 02") << "Command23" << sealed("008302") << "非法数据地址";
+    QTest::newRow("Command23: 07 83 02") << "Command23" << sealed("078302") << "非法数据地址";
     QTest::newRow("Command28: 07 83 01") << "Command28" << sealed("078301") << "非法功能";
-    QTest::newRow("Command38: 00 83 04") << "Command38" << sealed("008304") << "设备故障";
+    QTest::newRow("Command38: 07 83 04") << "Command38" << sealed("078304") << "设备故障";
     QTest::newRow("Command15: 07 83 03") << "Command15" << sealed("078303") << "非法数据值";
 }
 

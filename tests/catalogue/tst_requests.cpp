@@ -43,6 +43,8 @@ private slots:
     void cleanup() { QLocale::setDefault(m_locale); }
     void frames_data();
     void frames();
+    void typedStationReachesEveryRow_data();
+    void typedStationReachesEveryRow();
     void selectionRequired_data();
     void selectionRequired();
     void refused_data();
@@ -80,33 +82,31 @@ void TestRequests::frames_data()
     row("Command3", {}, hex("07 06 0002 000A"), ReplyKind::None);
     row("Command15", {}, hex("07 03 0003 0001"), ReplyKind::DeviceBaud);
     row("Command16", {}, hex("07 06 0003 0005"), ReplyKind::None);
-    row("Command40", {}, hex("00 06 000C 0001"), ReplyKind::None);
-    row("Command39", {}, hex("00 06 000C 0000"), ReplyKind::None);
-    row("Command38", {}, hex("00 03 000C 0001"), ReplyKind::DisplaySwitch);
-    row("Command18", {{"high", "12.5"}}, hex("00 06 006B 007D"), ReplyKind::None);
-    row("Command18", {{"high", "-3276.85"}}, hex("00 06 006B 8000"), ReplyKind::None);
-    row("Command19", {}, hex("00 03 006B 0001"), ReplyKind::UpperLimit);
-    row("Command1", {{"high", "-3.5"}}, allSet("00 10 0065 0032 64", "FFDD"), ReplyKind::None);
-    row("Command20", {{"low", "-5.5"}}, hex("00 06 00CF FFC9"), ReplyKind::None);
-    row("Command21", {}, hex("00 03 00CF 0001"), ReplyKind::LowerLimit);
-    row("Command4", {{"low", "0.05"}}, allSet("00 10 00C9 0032 64", "0000"), ReplyKind::None);
-    row("Command22", {{"wucai", "-12.8"}, {"T_ch", "12"}}, hex("00 06 0200 FF80"), ReplyKind::None);
-    row("Command23", ch50, hex("00 03 0226 0001"), ReplyKind::Correction);
-    row("Command23", ch12, hex("00 03 0200 0001"), ReplyKind::Correction);
-    row("Command7", {{"wucai", "12.7"}}, allSet("00 10 01F5 0032 64", "007F"), ReplyKind::None);
-    // A delay of 300 is outside 1 to 255 but fits its register: the
-    // controller decides.
-    row("Command24", {{"hightiam", "300"}}, hex("00 06 0133 012C"), ReplyKind::None);
-    row("Command25", {}, hex("00 03 0133 0001"), ReplyKind::UpperDelay);
-    row("Command5", {{"hightiam", "-1"}}, allSet("00 10 012D 0032 64", "FFFF"), ReplyKind::None);
-    row("Command26", {{"lowtiam", "65535"}}, hex("00 06 0197 FFFF"), ReplyKind::None);
-    row("Command27", {}, hex("00 03 0197 0001"), ReplyKind::LowerDelay);
-    row("Command6", {{"lowtiam", "3.5"}}, allSet("00 10 0191 0032 64", "0004"), ReplyKind::None);
-    row("Command8", {}, hex("00 06 0007 0001"), ReplyKind::None);
-    row("Command13", {}, hex("00 06 0007 0000"), ReplyKind::None);
-    row("Command14", {}, hex("00 03 0007 0001"), ReplyKind::RelayMode);
-    row("Command66", {}, hex("00 06 0014 0001"), ReplyKind::None);
-    row("Command67", {}, hex("00 06 0014 0000"), ReplyKind::None);
+    row("Command40", {}, hex("07 06 000C 0001"), ReplyKind::None);
+    row("Command39", {}, hex("07 06 000C 0000"), ReplyKind::None);
+    row("Command38", {}, hex("07 03 000C 0001"), ReplyKind::DisplaySwitch);
+    row("Command18", {{"high", "12.5"}}, hex("07 06 006B 007D"), ReplyKind::None);
+    row("Command18", {{"high", "-3276.85"}}, hex("07 06 006B 8000"), ReplyKind::None);
+    row("Command19", {}, hex("07 03 006B 0001"), ReplyKind::UpperLimit);
+    row("Command1", {{"high", "-3.5"}}, allSet("07 10 0065 0032 64", "FFDD"), ReplyKind::None);
+    row("Command20", {{"low", "-5.5"}}, hex("07 06 00CF FFC9"), ReplyKind::None);
+    row("Command21", {}, hex("07 03 00CF 0001"), ReplyKind::LowerLimit);
+    row("Command4", {{"low", "0.05"}}, allSet("07 10 00C9 0032 64", "0000"), ReplyKind::None);
+    row("Command22", {{"wucai", "-12.8"}, {"T_ch", "12"}}, hex("07 06 0200 FF80"), ReplyKind::None);
+    row("Command23", ch50, hex("07 03 0226 0001"), ReplyKind::Correction);
+    row("Command23", ch12, hex("07 03 0200 0001"), ReplyKind::Correction);
+    row("Command7", {{"wucai", "12.7"}}, allSet("07 10 01F5 0032 64", "007F"), ReplyKind::None);
+    row("Command24", {{"hightiam", "255"}}, hex("07 06 0133 00FF"), ReplyKind::None);
+    row("Command25", {}, hex("07 03 0133 0001"), ReplyKind::UpperDelay);
+    row("Command5", {{"hightiam", "1"}}, allSet("07 10 012D 0032 64", "0001"), ReplyKind::None);
+    row("Command26", {{"lowtiam", "2.5"}}, hex("07 06 0197 0002"), ReplyKind::None);
+    row("Command27", {}, hex("07 03 0197 0001"), ReplyKind::LowerDelay);
+    row("Command6", {{"lowtiam", "3.5"}}, allSet("07 10 0191 0032 64", "0004"), ReplyKind::None);
+    row("Command8", {}, hex("07 06 0007 0001"), ReplyKind::None);
+    row("Command13", {}, hex("07 06 0007 0000"), ReplyKind::None);
+    row("Command14", {}, hex("07 03 0007 0001"), ReplyKind::RelayMode);
+    row("Command66", {}, hex("07 06 0014 0001"), ReplyKind::None);
+    row("Command67", {}, hex("07 06 0014 0000"), ReplyKind::None);
     row("Command28", {}, hex("07 03 001E 0008"), ReplyKind::ProbeId);
     row("Command17",
         {{"idmun", "2"}, {"ID1", "28"}, {"ID2", "FF"}, {"ID3", "0"}, {"ID4", "1"},
@@ -114,9 +114,8 @@ void TestRequests::frames_data()
         hex("07 10 03F8 0008 10 0028 00FF 0000 0001 0002 0003 0004 0005"), ReplyKind::None);
     row("Command17", {{"idmun", "8066"}, {"ID1", "1a"}},
         hex("07 10 FF F8 0008 10 001A 0000 0000 0000 0000 0000 0000 0000"), ReplyKind::None);
-    // The ID table is read at station 0 whatever station is typed.
-    row("Command29", {}, hex("00 03 03F0 0008"), ReplyKind::TableId);
-    row("Command29", {{"blidn", "-125"}}, hex("00 03 0000 0008"), ReplyKind::TableId);
+    row("Command29", {}, hex("07 03 03F0 0008"), ReplyKind::TableId);
+    row("Command29", {{"blidn", "-125"}}, hex("07 03 0000 0008"), ReplyKind::TableId);
     row("Command31", {}, hex("07 03 000A 0001"), ReplyKind::EepromData);
     row("Command30", {{"EEPROMDATA", "40000"}}, hex("07 06 000A 9C40"), ReplyKind::None);
     row("Command33", {}, hex("07 06 0008 0001"), ReplyKind::None);
@@ -145,6 +144,40 @@ void TestRequests::frames()
     QTRY_COMPARE(line.requests, frame);
     QCOMPARE(line.tx.replyKind(), kind);
     QVERIFY(line.fields.messages.isEmpty());
+}
+
+void TestRequests::typedStationReachesEveryRow_data()
+{
+    QTest::addColumn<QString>("button");
+
+    // The buttons whose requests used to go to station 0 whatever was typed.
+    for (const char *button : {"Command40", "Command39", "Command38", "Command18", "Command19", "Command1",
+                               "Command20", "Command21", "Command4", "Command22", "Command23", "Command7",
+                               "Command24", "Command25", "Command5", "Command26", "Command27", "Command6",
+                               "Command8", "Command13", "Command14", "Command66", "Command67", "Command29"})
+        QTest::newRow(button) << QString::fromLatin1(button);
+}
+
+void TestRequests::typedStationReachesEveryRow()
+{
+    QFETCH(QString, button);
+
+    // With the box at 0, as the window starts, the request is byte for byte
+    // what it always was; at 7 it is the same request to station 7.
+    QByteArray sent[2];
+    const char *stations[] = {"0", "7"};
+    for (int i = 0; i < 2; ++i) {
+        CatalogueLine line;
+        QVERIFY(line.open());
+        prepare(line, {{"localAddr", QString::fromLatin1(stations[i])}, {"hightiam", "10"}, {"lowtiam", "10"}});
+        QVERIFY(line.catalogue.press(button));
+        QTRY_VERIFY(line.requests.size() >= 8 && CheckCRC(line.requests, qint16(line.requests.size())));
+        sent[i] = line.requests;
+        QVERIFY(line.fields.messages.isEmpty());
+    }
+    QCOMPARE(quint8(sent[0][0]), quint8(0));
+    QCOMPARE(quint8(sent[1][0]), quint8(7));
+    QCOMPARE(sent[1].mid(1, sent[1].size() - 3), sent[0].mid(1, sent[0].size() - 3));
 }
 
 void TestRequests::selectionRequired_data()
@@ -204,11 +237,21 @@ void TestRequests::refused_data()
     QTest::newRow("low 1e9 in ALL SET") << "Command4" << Texts{{"low", "1e9"}} << "下限值设置(可输入一个小数位)"
                                         << "-3276.8 到 3276.7";
     QTest::newRow("wucai 12,7 where a point is the separator")
-        << "Command22" << Texts{{"wucai", "12,7"}} << "校正值设置(-12.8-12.7)" << "-3276.8 到 3276.7";
-    QTest::newRow("hightiam 65536") << "Command24" << Texts{{"hightiam", "65536"}} << "上限延迟时间设置(1-255 S)"
-                                    << "0 到 65535";
+        << "Command22" << Texts{{"wucai", "12,7"}} << "校正值设置(-12.8-12.7)" << "-12.8 到 12.7";
+    // Delays and corrections take what their groups' captions document, as
+    // the fourth tab does, though their registers would hold more.
+    QTest::newRow("wucai 20") << "Command22" << Texts{{"wucai", "20"}} << "校正值设置(-12.8-12.7)"
+                              << "请输入 -12.8 到 12.7 之间的数";
+    QTest::newRow("wucai -12.86 rounds past -12.8")
+        << "Command7" << Texts{{"wucai", "-12.86"}} << "校正值设置(-12.8-12.7)" << "-12.8 到 12.7";
+    QTest::newRow("hightiam 300") << "Command24" << Texts{{"hightiam", "300"}} << "上限延迟时间设置(1-255 S)"
+                                  << "请输入 1 到 255 之间的数";
+    QTest::newRow("hightiam 0.4 rounds to 0") << "Command24" << Texts{{"hightiam", "0.4"}}
+                                              << "上限延迟时间设置(1-255 S)" << "1 到 255";
+    QTest::newRow("hightiam -5 in ALL SET") << "Command5" << Texts{{"hightiam", "-5"}} << "上限延迟时间设置(1-255 S)"
+                                            << "1 到 255";
     QTest::newRow("lowtiam 32768 in ALL SET") << "Command6" << Texts{{"lowtiam", "32768"}}
-                                              << "下限延迟时间设置(1-255 S)" << "-32768 到 32767";
+                                              << "下限延迟时间设置(1-255 S)" << "1 到 255";
     QTest::newRow("EEPROMDATA -0.6 rounds to -1") << "Command30" << Texts{{"EEPROMDATA", "-0.6"}}
                                                   << "传感器内置EEPROM(0-65535)" << "0 到 65535";
     QTest::newRow("idmun 8067 starts past register 65535")
@@ -269,7 +312,7 @@ void TestRequests::groupedOrCommaText_data()
         << QStringLiteral("读取表内ID号：小数点请用“.”而不是“,”，请输入 -125 到 8066 之间的数");
     QTest::newRow("C: lowtiam 1,250,0 is no number either")
         << "C" << "Command26" << Texts{{"lowtiam", "1,250,0"}}
-        << QStringLiteral("下限延迟时间设置(1-255 S)：请输入 0 到 65535 之间的数");
+        << QStringLiteral("下限延迟时间设置(1-255 S)：请输入 1 到 255 之间的数");
     QTest::newRow("de: high 1.250")
         << "de_DE" << "Command18" << Texts{{"high", "1.250"}}
         << QStringLiteral("上限值设置(可输入一个小数位)：请输入 -3276,8 到 3276,7 之间的数");

@@ -84,12 +84,8 @@ void checkFrame(const Request &request, const QByteArray &frame, const FieldStor
         FUZZ_CHECK(wordAt(frame, 4) == count);
         FUZZ_CHECK(quint8(frame[6]) == 2 * count);
     }
-    if (request.station == Station::Zero) {
-        FUZZ_CHECK(frame[0] == 0);
-    } else {
-        const auto station = localeValue(fields.text(QStringLiteral("localAddr")), 1, 0, 255);
-        FUZZ_CHECK(station && quint8(frame[0]) == *station);
-    }
+    const auto station = localeValue(fields.text(QStringLiteral("localAddr")), 1, 0, 255);
+    FUZZ_CHECK(station && quint8(frame[0]) == *station);
 
     const Value &value = request.value;
     if (!value.field || value.kind == Value::IndexOf)

@@ -1,3 +1,4 @@
+#include "catalogue.h"
 #include "faultyline.h"
 
 #include <QLocale>
@@ -22,6 +23,10 @@ enum class Reading {
     TenthsBlock, // the same in all 50 registers of a block
     Whole,       // register value 0 to 65535
     WordBlock,   // -32768 to 32767 in all 50 registers of a block
+    Delay,       // a delay: 1 to 255, as its group's caption says
+    DelayBlock,  // the same in all 50 registers of a block
+    Correction,  // a correction: -12.8 to 12.7, in tenths, as its group's caption says
+    CorrectionBlock,
     Channel,     // register base + the number
     Slot,        // register 1000 + 8 x the number
     Hex,         // an ID byte, hexadecimal digits alone
@@ -45,11 +50,10 @@ const char *const lowerDelay = "下限延迟时间设置(1-255 S)";
 QList<Use> usesOf(const QString &field)
 {
     if (field == QLatin1String("localAddr")) {
+        // Every request goes to the station typed.
         QList<Use> uses;
-        for (const char *button : {"Command9", "Command10", "Command12", "Command11", "Command2", "Command3",
-                                   "Command15", "Command16", "Command28", "Command17", "Command31", "Command30",
-                                   "Command33", "Command32", "Command35", "Command34"})
-            uses << Use{button, Reading::Station, "站地址"};
+        for (const QString &button : Catalogue::buttons())
+            uses << Use{qstrdup(qPrintable(button)), Reading::Station, "站地址"};
         return uses;
     }
     if (field == QLatin1String("T_ch")) {
@@ -67,9 +71,9 @@ QList<Use> usesOf(const QString &field)
         {"XSTIM", {{"Command3", Reading::Byte, "数据显示更新时间设置（0.1S）"}}},
         {"high", {{"Command18", Reading::Tenths, upper}, {"Command1", Reading::TenthsBlock, upper}}},
         {"low", {{"Command20", Reading::Tenths, lower}, {"Command4", Reading::TenthsBlock, lower}}},
-        {"wucai", {{"Command22", Reading::Tenths, correction}, {"Command7", Reading::TenthsBlock, correction}}},
-        {"hightiam", {{"Command24", Reading::Whole, upperDelay}, {"Command5", Reading::WordBlock, upperDelay}}},
-        {"lowtiam", {{"Command26", Reading::Whole, lowerDelay}, {"Command6", Reading::WordBlock, lowerDelay}}},
+        {"wucai", {{"Command22", Reading::Correction, correction}, {"Command7", Reading::CorrectionBlock, correction}}},
+        {"hightiam", {{"Command24", Reading::Delay, upperDelay}, {"Command5", Reading::DelayBlock, upperDelay}}},
+        {"lowtiam", {{"Command26", Reading::Delay, lowerDelay}, {"Command6", Reading::DelayBlock, lowerDelay}}},
         {"EEPROMDATA", {{"Command30", Reading::Whole, "传感器内置EEPROM(0-65535)"}}},
         {"idmun", {{"Command17", Reading::Slot, "设置通道的传感器编号"}}},
         {"blidn", {{"Command29", Reading::Slot, "读取表内ID号"}}},
@@ -117,6 +121,10 @@ std::optional<int> expectedValue(const QString &text, const Use &use)
     case Reading::TenthsBlock: value = halfEven(number * 10); low = -32768; high = 32767; break;
     case Reading::Whole: value = halfEven(number); break;
     case Reading::WordBlock: value = halfEven(number); low = -32768; high = 32767; break;
+    case Reading::Delay:
+    case Reading::DelayBlock: value = halfEven(number); low = 1; high = 255; break;
+    case Reading::Correction:
+    case Reading::CorrectionBlock: value = halfEven(number * 10); low = -128; high = 127; break;
     case Reading::Channel: value = use.base + halfEven(number); break;
     case Reading::Slot: value = halfEven(1000 + 8 * number); break;
     case Reading::Hex: break;
@@ -141,10 +149,14 @@ void checkFrame(const QByteArray &frame, const Use &use, const QString &field, i
     case Reading::Byte:
     case Reading::Tenths:
     case Reading::Whole:
+    case Reading::Delay:
+    case Reading::Correction:
         QCOMPARE(wordAt(frame, 4), quint16(value));
         break;
     case Reading::TenthsBlock:
     case Reading::WordBlock:
+    case Reading::DelayBlock:
+    case Reading::CorrectionBlock:
         QCOMPARE(frame.size(), 109);
         for (int i = 0; i < 50; ++i)
             QCOMPARE(wordAt(frame, 7 + 2 * i), quint16(value));
@@ -242,6 +254,11 @@ void TestHostileTexts::everyFieldEveryButton()
         line.fields.messages.clear();
         const ReplyKind before = button == QLatin1String("Command29") ? ReplyKind::ProbeId : ReplyKind::TableId;
         line.tx.setReplyKind(before);
+        // A delay of 0, as the window starts and as a read of the far end's
+        // zeros leaves it, is outside 1 to 255.
+        for (const QString delay : {QStringLiteral("hightiam"), QStringLiteral("lowtiam")})
+            if (field != delay)
+                line.fields.texts[delay] = QStringLiteral("10");
 
         QVERIFY(line.catalogue.press(button));
         const std::optional<int> value = expectedValue(text, use);
@@ -262,9 +279,12 @@ void TestHostileTexts::everyFieldEveryButton()
                  qPrintable(button + ": " + message));
         QCOMPARE(line.tx.replyKind(), before);
         // Nothing went out: the next request is the first thing on the line.
+        const QString typed = line.fields.texts.value(QStringLiteral("localAddr"));
+        line.fields.texts[QStringLiteral("localAddr")] = QStringLiteral("7");
         QVERIFY(line.catalogue.press(QStringLiteral("Command38")));
         QTRY_COMPARE(line.frames.size(), 1);
-        QCOMPARE(line.frames.first(), sealed("0003000C0001"));
+        QCOMPARE(line.frames.first(), sealed("0703000C0001"));
+        line.fields.texts[QStringLiteral("localAddr")] = typed;
     }
 }
 

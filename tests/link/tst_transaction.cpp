@@ -173,7 +173,9 @@ void TestTransaction::closedPortDropsTheRequest()
     QTest::qWait(50);
     QVERIFY(line.peer.readAll().isEmpty());
     QVERIFY(line.requests.isEmpty());
-    QCOMPARE(line.tx.monitorText(), monitorBefore);
+    // The monitor no longer shows the last exchange as if it were this one's.
+    QVERIFY(!monitorBefore.isEmpty());
+    QCOMPARE(line.tx.monitorText(), QStringLiteral("串口未打开，请求未发送\r\n"));
     QCOMPARE(line.tx.rxBuffer(), bufferBefore);
     QVERIFY(line.tx.replyDone());
     QCOMPARE(line.tx.replyKind(), ReplyKind::UpperLimit);

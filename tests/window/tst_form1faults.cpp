@@ -61,11 +61,13 @@ void TestForm1Faults::garbageInPortAndBaudBoxes()
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages.first().startsWith(QStringLiteral("打开串口出错\r\n串口号：")));
 
-    // Nothing goes out on a port that did not open.
+    // Nothing goes out on a port that did not open, and the monitor says so
+    // in one line, without a message box.
     w.click("Command38");
     QTest::qWait(20);
     QVERIFY(controller.received.isEmpty());
     QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.get<QPlainTextEdit>("txtMonitor")->toPlainText().trimmed(), QStringLiteral("串口未打开，请求未发送"));
 }
 
 void TestForm1Faults::floodThenNextRequest()

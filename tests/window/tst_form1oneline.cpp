@@ -22,6 +22,7 @@ private slots:
     void pressDuringWaitThenClose();
     void lostThenAnswered_data();
     void lostThenAnswered();
+    void writeReachesOnlyTheTypedStation();
 };
 
 namespace {
@@ -166,6 +167,31 @@ void TestForm1OneLine::lostThenAnswered()
         QTest::qWait(200);
         QCOMPARE(w.get<QLineEdit>("addrbok")->text(), address);
     }
+    QVERIFY(w.messages.isEmpty());
+}
+
+void TestForm1OneLine::writeReachesOnlyTheTypedStation()
+{
+    // Two controllers on one line. With 2 in 站地址, channel 1 picked and
+    // 33 typed, 设置 of the upper limit changes station 2 alone.
+    Simulator simulator({.stations = {1, 2}});
+    Window w;
+    QVERIFY(w.open(simulator.slavePath()));
+    w.get<QLineEdit>("localAddr")->setText(QStringLiteral("2"));
+    auto *channel = w.get<QComboBox>("T_ch");
+    channel->setCurrentIndex(0);
+    w.get<QLineEdit>("high")->setText(QStringLiteral("33"));
+    const quint16 before = simulator.model(0).value(101);
+
+    w.click("Command18");
+    QTRY_COMPARE(simulator.model(1).value(101), quint16(330));
+    QCOMPARE(simulator.model(0).value(101), before);
+    QVERIFY(before != 330);
+
+    // And 读取 asks station 2 alone: its value comes back.
+    w.get<QLineEdit>("high")->setText(QStringLiteral("?"));
+    w.click("Command19");
+    QCOMPARE(w.get<QLineEdit>("high")->text(), QStringLiteral("33"));
     QVERIFY(w.messages.isEmpty());
 }
 

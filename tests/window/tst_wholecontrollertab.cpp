@@ -15,6 +15,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +51,10 @@ struct TabBench
             questions << text;
             return answer;
         });
-        w.form.setFileChooser([this](FileChoice, const QString &) { return path; });
+        w.form.setFileChooser([this](FileChoice, const QString &offered) {
+            suggested = offered;
+            return path;
+        });
         w.get<QTabWidget>("SSTab1")->setCurrentIndex(3);
         w.get<QLineEdit>("localAddr")->setText(QStringLiteral("1"));
     }
@@ -73,6 +80,7 @@ struct TabBench
     static QString text(const QModelIndex &cell) { return cell.data().toString(); }
     static bool edited(const QModelIndex &cell) { return cell.data(Qt::FontRole).value<QFont>().bold(); }
     QString status() { return w.get<QLabel>("runStatus")->text(); }
+    QString source() { return w.get<QLabel>("tableSource")->text(); }
 
     // Types into the cell's editor, or picks from its list, and presses Enter.
     void enter(QTableView *view, const QModelIndex &cell, const QString &typed)
@@ -99,6 +107,7 @@ struct TabBench
     QStringList questions;
     bool answer = true;
     QString path;
+    QString suggested; // what the last file dialog offered
 };
 
 QString tagged(const QString &place, const QString &value)
@@ -131,6 +140,9 @@ private slots:
     void errorsSayWhere();
     void refusalsNamed();
     void localeDecimalSeparator();
+    void tableKnowsItsStation();
+    void readAtStationZero();
+    void loadAsksOverEdits();
 };
 
 void TestWholeControllerTab::readAllFillsTheTable()
@@ -499,8 +511,9 @@ void TestWholeControllerTab::cancelMidRead()
         for (quint16 i = 0; i < count; ++i)
             asked.insert(quint16(first + i));
     }
-    // Every cell read shows the controller's value; the rest keep what they
-    // showed, edits included.
+    // Every cell read shows the controller's value; the rest are empty: the
+    // edits were given up when the read was confirmed, and nothing shown
+    // may pass for this controller's without having been read from it.
     const QList<const Setting *> deviceSettings = settingsOf(SettingScope::Device);
     const QList<const Setting *> channelSettings = settingsOf(SettingScope::Channel);
     for (QTableView *view : {bench.device(), bench.channels()}) {
@@ -514,10 +527,6 @@ void TestWholeControllerTab::cancelMidRead()
                 const QString place = QStringLiteral("register %1").arg(reg);
                 if (asked.contains(reg))
                     QVERIFY2(!TabBench::text(cell).isEmpty() && !TabBench::edited(cell), qPrintable(place));
-                else if (reg == 150)
-                    QVERIFY2(TabBench::text(cell) == QStringLiteral("12.5") && TabBench::edited(cell), qPrintable(place));
-                else if (reg == 12)
-                    QVERIFY2(TabBench::text(cell) == QStringLiteral("打开") && TabBench::edited(cell), qPrintable(place));
                 else
                     QVERIFY2(TabBench::text(cell).isEmpty(), qPrintable(place));
             }
@@ -528,6 +537,15 @@ void TestWholeControllerTab::cancelMidRead()
     QVERIFY(bench.w.messages.isEmpty());
     QVERIFY(bench.w.get("Command19")->isEnabled());
     QVERIFY(bench.channel(1, Upper).flags() & Qt::ItemIsEditable);
+
+    // The table says it is incomplete, and a backup of it is refused.
+    QVERIFY2(bench.source().contains(QStringLiteral("站 1 的参数")) && bench.source().contains(QStringLiteral("未读完")),
+             qPrintable(bench.source()));
+    bench.path = QDir::temp().filePath(QStringLiteral("qv27-never-written.json"));
+    bench.w.click("saveButton");
+    QCOMPARE(bench.w.messages.size(), 1);
+    QVERIFY(bench.w.messages.first().startsWith(QStringLiteral("无法保存：表中有未读到的参数")));
+    QVERIFY(!QFile::exists(bench.path));
 }
 
 void TestWholeControllerTab::cablePulledMidWrite()
@@ -569,7 +587,7 @@ void TestWholeControllerTab::errorsSayWhere_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no port open") << false << "1" << "请先打开串口";
-    QTest::newRow("no such station") << true << "9" << "站 9 没有应答（读取 通信地址 时，已试 3 次）；表中显示已读到的值，其余单元格保持原样";
+    QTest::newRow("no such station") << true << "9" << "站 9 没有应答（读取 通信地址 时，已试 3 次）；表中只有已读到的值，其余单元格空着";
     QTest::newRow("no station number") << true << "x" << "站地址：请输入 0 到 255 之间的数";
 }
 
@@ -623,6 +641,84 @@ void TestWholeControllerTab::localeDecimalSeparator()
     QCOMPARE(TabBench::text(bench.channel(1, Correction)), QStringLiteral("-12,5"));
     QVERIFY(TabBench::text(bench.channel(2, Correction)).isEmpty());
     QTRY_COMPARE(bench.w.messages, QStringList{QStringLiteral("通道 2 校正值：请输入 -12,8 到 12,7 之间的数")});
+}
+
+void TestWholeControllerTab::tableKnowsItsStation()
+{
+    // Read at station 1, then the box says 2: the table says whose it is,
+    // and a write asks before it goes to another station than the one read.
+    TabBench bench;
+    QVERIFY(bench.open());
+    QVERIFY(bench.run("readAllButton"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^站 1 的参数，读取于 \\d\\d:\\d\\d:\\d\\d$")).match(bench.source()).hasMatch(),
+             qPrintable(bench.source()));
+
+    bench.w.get<QLineEdit>("localAddr")->setText(QStringLiteral("2"));
+    QVERIFY2(bench.source().endsWith(QStringLiteral("；站地址现为 2")), qPrintable(bench.source()));
+    bench.enter(bench.channels(), bench.channel(3, Upper), QStringLiteral("40"));
+    bench.answer = false;
+    bench.requests.clear();
+    QVERIFY(bench.run("writeChangesButton"));
+    QCOMPARE(bench.questions.size(), 1);
+    QVERIFY2(bench.questions.first().startsWith(QStringLiteral("表中的参数读自站 1，而站地址现为 2")),
+             qPrintable(bench.questions.first()));
+    QCOMPARE(bench.status(), QStringLiteral("未写入任何值"));
+    QVERIFY(bench.requests.heard().isEmpty());
+
+    // Back at 1, the write goes without a question.
+    bench.w.get<QLineEdit>("localAddr")->setText(QStringLiteral("1"));
+    QVERIFY(!bench.source().contains(QStringLiteral("站地址现为")));
+    bench.questions.clear();
+    QVERIFY(bench.run("writeChangesButton"));
+    QVERIFY(bench.questions.isEmpty());
+    QCOMPARE(bench.sim.model().value(103), quint16(400));
+}
+
+void TestWholeControllerTab::readAtStationZero()
+{
+    // Station 0 reaches whichever controller is there: the table is known
+    // by the controller's own address, and a write there asks first.
+    TabBench bench;
+    QVERIFY(bench.open());
+    bench.w.get<QLineEdit>("localAddr")->setText(QStringLiteral("0"));
+    QVERIFY(bench.run("readAllButton"));
+    QCOMPARE(bench.status(), QStringLiteral("已经由站 0 读取站 1 的全部参数"));
+    QVERIFY2(bench.source().startsWith(QStringLiteral("站 1 的参数")), qPrintable(bench.source()));
+
+    bench.w.click("saveButton");
+    QCOMPARE(QFileInfo(bench.suggested).fileName(), QStringLiteral("station-1.json"));
+
+    bench.enter(bench.channels(), bench.channel(3, Upper), QStringLiteral("40"));
+    bench.answer = false;
+    QVERIFY(bench.run("writeChangesButton"));
+    QCOMPARE(bench.questions.size(), 1);
+    QVERIFY2(bench.questions.first().startsWith(QStringLiteral("站地址为 0：线路上的每个控制器都会执行这些写入")),
+             qPrintable(bench.questions.first()));
+    QVERIFY(!bench.requests.wroteAny());
+}
+
+void TestWholeControllerTab::loadAsksOverEdits()
+{
+    TabBench bench;
+    QVERIFY(bench.open());
+    QVERIFY(bench.run("readAllButton"));
+    QTemporaryDir dir;
+    bench.path = dir.filePath(QStringLiteral("station-1.json"));
+    bench.w.click("saveButton");
+    QVERIFY(QFile::exists(bench.path));
+
+    // An edit not written: loading would replace it, so it asks; no keeps it.
+    bench.enter(bench.channels(), bench.channel(3, Upper), QStringLiteral("40"));
+    bench.answer = false;
+    bench.w.click("loadButton");
+    QCOMPARE(bench.questions.size(), 1);
+    QVERIFY(bench.questions.first().contains(QStringLiteral("载入文件会以文件的值替换它们")));
+    QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("40"));
+
+    bench.answer = true;
+    bench.w.click("loadButton");
+    QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("30.3"));
+    QCOMPARE(bench.source(), QStringLiteral("载入自 station-1.json（站 1）"));
 }
 
 QTEST_MAIN(TestWholeControllerTab)
