@@ -1,6 +1,7 @@
 #include "language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
@@ -22,6 +23,12 @@ std::optional<Language> languageNamed(const QString &value)
 }
 
 QTranslator &english()
+{
+    static QTranslator translator;
+    return translator;
+}
+
+QTranslator &qtOwnChinese()
 {
     static QTranslator translator;
     return translator;
@@ -72,9 +79,18 @@ LanguageChoice chooseLanguage(const QStringList &arguments, const QStringList &u
 bool useLanguage(Language language)
 {
     QTranslator &translator = english();
+    QTranslator &qt = qtOwnChinese();
     QCoreApplication::removeTranslator(&translator);
-    if (language == Language::Chinese)
+    QCoreApplication::removeTranslator(&qt);
+    if (language == Language::Chinese) {
+        // Qt's own words (OK, Yes, No, the file dialog's) are English unless
+        // its translation is installed; without it they stay so.
+        if (qt.isEmpty())
+            qt.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (!qt.isEmpty())
+            QCoreApplication::installTranslator(&qt);
         return true;
+    }
     if (translator.isEmpty() && !translator.load(QStringLiteral(":/i18n/qv27_en.qm")))
         return false;
     return QCoreApplication::installTranslator(&translator);

@@ -501,6 +501,16 @@
         <source>QV-27设置系统(16版)</source>
         <translation>QV-27 Setup (version 16)</translation>
     </message>
+    <message>
+        <source>打开</source>
+        <comment>switch</comment>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <comment>switch</comment>
+        <translation>Off</translation>
+    </message>
 </context>
 <context>
     <name>GetCommand</name>
@@ -1357,10 +1367,6 @@ Read all?</translation>
         <translation>The table matches station %1</translation>
     </message>
     <message>
-        <source>与站 %1 比较：%2 项不同（红字）</source>
-        <translation>Compared with station %1: %2 differ (in red)</translation>
-    </message>
-    <message>
         <source>%1，只比较了读到的 %2/%3 个寄存器：</source>
         <translation>%1, only the %2/%3 registers read were compared: </translation>
     </message>
@@ -1475,20 +1481,12 @@ Write them?</translation>
         <translation>Loaded %1: it matches the controller</translation>
     </message>
     <message>
-        <source>已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器</source>
-        <translation>Loaded %1: %2 edits to write (in bold); &quot;Write edits&quot; writes them to the controller</translation>
-    </message>
-    <message>
         <source>文件</source>
         <translation>File</translation>
     </message>
     <message>
         <source>表中的值与 %1 相同</source>
         <translation>The table matches %1</translation>
-    </message>
-    <message>
-        <source>与 %1 比较：%2 项不同（红字）</source>
-        <translation>Compared with %1: %2 differ (in red)</translation>
     </message>
     <message>
         <source>；另有 %1 个表内ID号槽位不同（本页不显示）</source>
@@ -1553,6 +1551,38 @@ Write?</translation>
         <translation>The table has %1 edits not yet written to the controller (in bold). Loading a file replaces them with the file&apos;s values.<byte value="xd"/>
 <byte value="xd"/>
 Load?</translation>
+    </message>
+    <message>
+        <source>与站 %1 比较：%2 项不同（红字，按 F3 逐一查看）</source>
+        <translation>Compared with station %1: %2 differ (in red; F3 steps through them)</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>%1 %2 → %3（%4）</source>
+        <translation>%1 %2 → %3 (%4)</translation>
+    </message>
+    <message>
+        <source>已校验</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>未校验</source>
+        <translation>not verified</translation>
+    </message>
+    <message>
+        <source>已载入 %1：%2 项待写入（粗体，按 F3 逐一查看），按“写入更改”写入控制器</source>
+        <translation>Loaded %1: %2 edits to write (in bold; F3 steps through them); &quot;Write edits&quot; writes them to the controller</translation>
+    </message>
+    <message>
+        <source>与 %1 比较：%2 项不同（红字，按 F3 逐一查看）</source>
+        <translation>Compared with %1: %2 differ (in red; F3 steps through them)</translation>
     </message>
 </context>
 <context>

@@ -29,7 +29,14 @@ struct Control
     int left, top, width, height; // twips, relative to the parent
     const char *text;   // caption or initial text; words in the "Form1" context
     qreal points = 9;
+    const char *sense = nullptr; // tells apart one word's two meanings (see switchWords)
 };
+
+// "打开" and "关闭" open and close the port, but switch the display and the
+// relay test on and off: in English those are other words.
+constexpr const char *switchWords[][2] = {QT_TRANSLATE_NOOP3("Form1", "打开", "switch"),
+                                          QT_TRANSLATE_NOOP3("Form1", "关闭", "switch")};
+constexpr const char *switchSense = switchWords[0][1];
 
 // Controls on a tab are placed relative to the tab control, strip included.
 constexpr const char *tab0 = "SSTab1Tab0";
@@ -73,8 +80,8 @@ const Control controls[] = {
     {Kind::List, "bt", "Frame5", 975, 330, 1065, 375, QT_TRANSLATE_NOOP("Form1", "请选择"), 10.5},
     {Kind::Button, "Command16", "Frame5", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "设置")},
     {Kind::Frame, "Frame6", tab0, 360, 2520, 2295, 855, QT_TRANSLATE_NOOP("Form1", "显示开关"), 10.5},
-    {Kind::Button, "Command40", "Frame6", 120, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "打开")},
-    {Kind::Button, "Command39", "Frame6", 840, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "关闭")},
+    {Kind::Button, "Command40", "Frame6", 120, 300, 615, 435, switchWords[0][0], 9, switchSense},
+    {Kind::Button, "Command39", "Frame6", 840, 300, 615, 435, switchWords[1][0], 9, switchSense},
     {Kind::Button, "Command38", "Frame6", 1560, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::Lamp, "LEDOO", tab0, 2760, 2880, 375, 375, ""},
 
@@ -106,8 +113,8 @@ const Control controls[] = {
     {Kind::Button, "Command27", "Frame11", 2160, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "读取")},
     {Kind::Button, "Command6", "Frame11", 3015, 300, 960, 435, QT_TRANSLATE_NOOP("Form1", "ALL SET")},
     {Kind::Frame, "Frame12", tab1, 4560, 2640, 1815, 855, QT_TRANSLATE_NOOP("Form1", "继电器动作测试"), 10.5},
-    {Kind::Button, "Command66", "Frame12", 120, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "打开")},
-    {Kind::Button, "Command67", "Frame12", 960, 300, 735, 435, QT_TRANSLATE_NOOP("Form1", "关闭")},
+    {Kind::Button, "Command66", "Frame12", 120, 300, 735, 435, switchWords[0][0], 9, switchSense},
+    {Kind::Button, "Command67", "Frame12", 960, 300, 735, 435, switchWords[1][0], 9, switchSense},
     {Kind::Frame, "Frame13", tab1, 6480, 2640, 2295, 855, QT_TRANSLATE_NOOP("Form1", "继电器动作模式"), 10.5},
     {Kind::Button, "Command8", "Frame13", 120, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "自动")},
     {Kind::Button, "Command13", "Frame13", 840, 300, 615, 435, QT_TRANSLATE_NOOP("Form1", "手动")},
@@ -190,7 +197,7 @@ QRect pixels(const Control &c)
 QWidget *create(const Control &c, QWidget *parent)
 {
     // Numbers and port names have no translation and stand as they are.
-    const QString text = QCoreApplication::translate("Form1", c.text);
+    const QString text = QCoreApplication::translate("Form1", c.text, c.sense);
     switch (c.kind) {
     case Kind::Title: {
         auto *label = new QLabel(text, parent);

@@ -128,6 +128,10 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
             tips.append(tr("超出通道数"));
         return tips.isEmpty() ? QVariant() : QVariant(tips.join(QLatin1Char('\n')));
     }
+    case NoticeRole:
+        return m_sheet.isEdited(at) || m_sheet.differs(at);
+    case DiffersRole:
+        return m_sheet.differs(at);
     default:
         return {};
     }
@@ -138,6 +142,12 @@ QVariant SettingGridModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     const QStringList &captions = orientation == Qt::Horizontal ? m_columnCaptions : m_rowCaptions;
+    // A row holding a cell to look at says so in its header, so that one far
+    // down the 50 channels shows while scrolling.
+    if (orientation == Qt::Vertical && section >= 0 && section < m_cells.size()
+        && std::any_of(m_cells[section].cbegin(), m_cells[section].cend(),
+                       [this](const SettingAt &at) { return m_sheet.isEdited(at) || m_sheet.differs(at); }))
+        return captions.value(section) + QStringLiteral(" •");
     return captions.value(section);
 }
 
@@ -232,6 +242,8 @@ bool SettingGridModel::paste(const QModelIndex &at, const QString &text)
 
 void SettingGridModel::refresh()
 {
-    if (rowCount() > 0)
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
 }

@@ -20,6 +20,12 @@ class SettingGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // True for a cell that is edited or that a comparison found different:
+    // one the operator should look at.
+    static constexpr int NoticeRole = Qt::UserRole + 1;
+    // True for a cell a comparison found different.
+    static constexpr int DiffersRole = Qt::UserRole + 2;
+
     // Columns of the channel settings, rows "1" to "50".
     static SettingGridModel *channels(SettingSheet &sheet, QObject *parent = nullptr);
     // One row per device setting, its caption as the row's header.

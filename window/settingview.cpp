@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -39,6 +40,19 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
+    // A cell found different keeps a red frame, selected or not: selection
+    // paints over its red text.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(SettingGridModel::DiffersRole).toBool())
+            return;
+        painter->save();
+        painter->setPen(QPen(QColor(0xC0, 0, 0), 2));
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *list = qobject_cast<QComboBox *>(editor)) {
@@ -63,6 +77,27 @@ private:
 SettingView::SettingView(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new ChoiceDelegate(this));
+}
+
+bool SettingView::stepToNotice(bool forward)
+{
+    const QAbstractItemModel *grid = model();
+    if (!grid || grid->rowCount() == 0 || grid->columnCount() == 0)
+        return false;
+    const int columns = grid->columnCount();
+    const int cells = grid->rowCount() * columns;
+    const QModelIndex current = currentIndex();
+    const int from = current.isValid() ? current.row() * columns + current.column() : (forward ? -1 : cells);
+    for (int step = 1; step <= cells; ++step) {
+        const int at = ((forward ? from + step : from - step) % cells + cells) % cells;
+        const QModelIndex cell = grid->index(at / columns, at % columns);
+        if (cell.data(SettingGridModel::NoticeRole).toBool()) {
+            setCurrentIndex(cell);
+            scrollTo(cell);
+            return true;
+        }
+    }
+    return false;
 }
 
 SettingGridModel *SettingView::settingModel() const
@@ -108,6 +143,11 @@ void SettingView::keyPressEvent(QKeyEvent *event)
     }
     if (event == QKeySequence::Paste) {
         paste();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F3) {
+        stepToNotice(!(event->modifiers() & Qt::ShiftModifier));
         event->accept();
         return;
     }

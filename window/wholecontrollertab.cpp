@@ -332,7 +332,7 @@ void WholeControllerTab::readFinished()
     } else {
         const QList<SettingAt> differing = m_sheet.compareWith(read.values, tr("控制器"));
         status = differing.isEmpty() ? tr("表中的值与站 %1 相同").arg(m_runStation)
-                                     : tr("与站 %1 比较：%2 项不同（红字）")
+                                     : tr("与站 %1 比较：%2 项不同（红字，按 F3 逐一查看）")
                                            .arg(m_runStation)
                                            .arg(differing.size());
         if (got != total)
@@ -469,7 +469,31 @@ void WholeControllerTab::jobFinished()
     showSource();
     if (result.baud != 0 && result.baudError.isEmpty())
         status << tr("串口已改用 %1 波特").arg(result.baud);
-    end(status.join(tr("，")), writeProblems());
+    const QStringList written = writtenLines();
+    end(status.join(tr("，")) + (written.isEmpty() ? QString() : tr("：") + written.join(tr("；"))), writeProblems());
+    // The whole list, one setting a line, where the label is too short.
+    if (!written.isEmpty())
+        m_status->setToolTip(status.join(tr("，")) + QLatin1Char('\n') + written.join(QLatin1Char('\n')));
+}
+
+QStringList WholeControllerTab::writtenLines() const
+{
+    // What was written, as qv27ctl restore lists it: the setting, what the
+    // controller held, what it was given, and whether it reads back so.
+    const RestoreResult &result = m_job->result();
+    const RegisterWrite &write = result.write;
+    QStringList lines;
+    for (const SettingDifference &difference : result.differences) {
+        const QList<quint16> &regs = difference.registers;
+        if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
+            continue;
+        const QString old = settingValueWords(difference.at, result.before.values);
+        lines << tr("%1 %2 → %3（%4）")
+                     .arg(settingPlace(difference.at), old.isEmpty() ? QStringLiteral("?") : old,
+                          settingValueWords(difference.at, result.target),
+                          write.verified(regs) ? tr("已校验") : tr("未校验"));
+    }
+    return lines;
 }
 
 QString WholeControllerTab::backupProblem(const Backup &backup) const
@@ -588,7 +612,7 @@ void WholeControllerTab::load()
     showSource();
     const int edited = editedCount();
     showStatus(edited == 0 ? tr("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())
-                                  : tr("已载入 %1：%2 项待写入（粗体），按“写入更改”写入控制器")
+                                  : tr("已载入 %1：%2 项待写入（粗体，按 F3 逐一查看），按“写入更改”写入控制器")
                                         .arg(QFileInfo(path).fileName())
                                         .arg(edited));
 }
@@ -606,7 +630,7 @@ void WholeControllerTab::compareWithFile()
     const qsizetype inTable =
         std::count_if(differing.begin(), differing.end(), [&](const SettingAt &at) { return shown.contains(at); });
     QString status = inTable == 0 ? tr("表中的值与 %1 相同").arg(QFileInfo(path).fileName())
-                                   : tr("与 %1 比较：%2 项不同（红字）")
+                                   : tr("与 %1 比较：%2 项不同（红字，按 F3 逐一查看）")
                                          .arg(QFileInfo(path).fileName())
                                          .arg(inTable);
     if (differing.size() > inTable)

@@ -101,6 +101,7 @@ private:
     QString stopSentence(LineStop stop, quint16 reg, const QString &doing, int tries = 0) const;
     QStringList readProblems() const;
     QStringList writeProblems() const;
+    QStringList writtenLines() const;
     QString backupProblem(const Backup &backup) const;
     QString suggestedPath() const;
     void showSource();

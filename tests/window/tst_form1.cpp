@@ -4,13 +4,19 @@
 #include "language.h"
 #include "lamp.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 #include "portlist.h"
 #include "portname.h"
 #include "settinggridmodel.h"
 #include "settingtext.h"
 #include "widgetfields.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +122,8 @@ private slots:
     void typingDoesNotPick();
     void fieldsReachTheWidgets();
     void portListOffersPresentPorts();
+    void qtOwnTextsFollowTheLanguage_data();
+    void qtOwnTextsFollowTheLanguage();
 };
 
 void TestForm1::initTestCase()
@@ -724,6 +732,54 @@ void TestForm1::portListOffersPresentPorts()
         QVERIFY2(items.mid(7).count(port.portName()) == (comStandsForIt ? 0 : 1), qPrintable(port.portName()));
     }
     QCOMPARE(list->currentText(), QStringLiteral("/dev/ttyUSB3"));
+}
+
+void TestForm1::qtOwnTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("question"); // the buttons of a yes/no question
+    QTest::addColumn<QStringList>("message");  // the button of a message
+    QTest::addColumn<QStringList>("dialog");   // the file dialog's Look in, Save and Cancel
+
+    QTest::newRow("zh") << "zh" << QStringList{"是(&Y)", "否(&N)"} << QStringList{"确定"}
+                        << QStringList{"查找范围：", "保存(&S)", "取消"};
+    QTest::newRow("en") << "en" << QStringList{"&Yes", "&No"} << QStringList{"OK"}
+                        << QStringList{"Look in:", "&Save", "Cancel"};
+}
+
+void TestForm1::qtOwnTextsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, question);
+    QFETCH(QStringList, message);
+    QFETCH(QStringList, dialog);
+    InLanguage in(language);
+
+    // The buttons of the box on screen, in order, then the box is closed.
+    const auto buttonsOfTheBox = [](const std::function<void()> &show) {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *button : box->buttons())
+                texts << button->text();
+            texts.sort();
+            box->reject();
+        });
+        show();
+        return texts;
+    };
+    QStringList expected = question;
+    expected.sort();
+    QCOMPARE(buttonsOfTheBox([] { askQuestion(nullptr, QStringLiteral("?")); }), expected);
+    QCOMPARE(buttonsOfTheBox([] { showMessageBox(nullptr, QStringLiteral("!")); }), message);
+
+    QFileDialog files(nullptr);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE((QStringList{files.labelText(QFileDialog::LookIn), files.labelText(QFileDialog::Accept),
+                          files.labelText(QFileDialog::Reject)}),
+             dialog);
 }
 
 QTEST_MAIN(TestForm1)

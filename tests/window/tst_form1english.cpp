@@ -120,6 +120,11 @@ void TestForm1English::fixedWords_data()
 
     QTest::newRow("打开 cmdOpenPort") << "cmdOpenPort" << "Open";
     QTest::newRow("关闭 cmdClosePort") << "cmdClosePort" << "Close";
+    // The same words switch the display and the relay test on and off.
+    QTest::newRow("打开 Command40, display") << "Command40" << "On";
+    QTest::newRow("关闭 Command39, display") << "Command39" << "Off";
+    QTest::newRow("打开 Command66, relay test") << "Command66" << "On";
+    QTest::newRow("关闭 Command67, relay test") << "Command67" << "Off";
     QTest::newRow("读取 Command12") << "Command12" << "Read";
     QTest::newRow("设置 Command11") << "Command11" << "Set";
     QTest::newRow("读取 Command19") << "Command19" << "Read";

@@ -7,6 +7,7 @@
 #include "controllervalues.h"
 #include "requestframes.h"
 #include "requestlog.h"
+#include "settinggridmodel.h"
 #include "settingtable.h"
 #include "simulator.h"
 #include "windowfixture.h"
@@ -236,6 +237,11 @@ void TestWholeControllerTab::editWriteAndReadBack()
     QVERIFY(bench.questions.isEmpty());
     QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
     QVERIFY(bench.status().contains(QStringLiteral("已写入并校验 4 项")));
+    // And what was written, as qv27ctl restore lists it.
+    const QString list = bench.w.get<QLabel>("runStatus")->toolTip();
+    for (const char *line : {"通道 3 上限值 30.3 → 37.5（已校验）", "通道 50 校正值 5 → -1.2（已校验）",
+                             "继电器模式 手动 → 自动（已校验）", "更新时间 25 → 30（已校验）"})
+        QVERIFY2(list.contains(QString::fromUtf8(line)), qPrintable(list));
 }
 
 void TestWholeControllerTab::refusedEdit_data()
@@ -474,6 +480,17 @@ void TestWholeControllerTab::compareMarksDifferences()
              qPrintable(bench.channel(3, Upper).data(Qt::ToolTipRole).toString()));
     QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("30.3"));
     QVERIFY(bench.status().contains(QStringLiteral("2 项不同")));
+
+    // The row shows its mark in its header, and F3 steps to the marked cell
+    // from the top; selected, it keeps saying that it differs.
+    QCOMPARE(bench.channels()->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3 •"));
+    QCOMPARE(bench.channels()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
+    bench.channels()->setCurrentIndex(bench.channel(1, Upper));
+    QTest::keyClick(bench.channels(), Qt::Key_F3);
+    QCOMPARE(bench.channels()->currentIndex(), bench.channel(3, Upper));
+    QVERIFY(bench.channel(3, Upper).data(SettingGridModel::DiffersRole).toBool());
+    QTest::keyClick(bench.channels(), Qt::Key_F3); // the only one: it stays
+    QCOMPARE(bench.channels()->currentIndex(), bench.channel(3, Upper));
 
     // An edit of a marked cell takes its mark off.
     bench.enter(bench.channels(), bench.channel(3, Upper), QStringLiteral("99.9"));
