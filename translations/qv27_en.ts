@@ -433,7 +433,7 @@
     </message>
     <message>
         <source>手动</source>
-        <translation>Manual</translation>
+        <translation>Hand</translation>
     </message>
     <message>
         <source>将当前ID编号设置为探头</source>

@@ -156,11 +156,11 @@ const Control controls[] = {
     // 全部参数: the device settings as a form of rows on the left, the 50
     // channels beside them, the run's buttons and progress above.
     {Kind::Button, "readAllButton", tab3, 120, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "全部读取")},
-    {Kind::Button, "writeChangesButton", tab3, 1260, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "写入更改")},
-    {Kind::Button, "saveButton", tab3, 2400, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "保存…")},
-    {Kind::Button, "loadButton", tab3, 3360, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "载入…")},
-    {Kind::Button, "compareButton", tab3, 4320, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "比较")},
-    {Kind::Progress, "runProgress", tab3, 5520, 480, 2505, 330, ""},
+    {Kind::Button, "writeChangesButton", tab3, 1260, 450, 1260, 390, QT_TRANSLATE_NOOP("Form1", "写入更改")},
+    {Kind::Button, "saveButton", tab3, 2580, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "保存…")},
+    {Kind::Button, "loadButton", tab3, 3540, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "载入…")},
+    {Kind::Button, "compareButton", tab3, 4500, 450, 1260, 390, QT_TRANSLATE_NOOP("Form1", "比较")},
+    {Kind::Progress, "runProgress", tab3, 5880, 480, 2145, 330, ""},
     {Kind::Button, "cancelRunButton", tab3, 8145, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "取消")},
     {Kind::Grid, "deviceView", tab3, 120, 930, 2700, 2430, ""},
     {Kind::Label, "tableSource", tab3, 120, 3420, 2700, 390, ""},

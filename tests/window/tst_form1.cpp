@@ -72,6 +72,9 @@ struct InLanguage
 
 const QStringList languages{QStringLiteral("zh"), QStringLiteral("en")};
 
+// Pixels kept free at each side of a button's caption.
+constexpr int captionAir = 6;
+
 // A fresh window, shown, with its messages collected.
 struct Window
 {
@@ -463,6 +466,10 @@ void TestForm1::captionsFit()
     } else {
         room = widget->contentsRect();
     }
+    // An English button's caption has a little air at its sides, so that
+    // it does not touch the frame. (The Chinese captions are the design's.)
+    if (language == QLatin1String("en") && qobject_cast<QPushButton *>(widget))
+        room.adjust(captionAir, 0, -captionAir, 0);
     const QRect needed = metrics.boundingRect(room, flags, text);
     QVERIFY2(room.contains(needed) || text.isEmpty(),
              qPrintable(QStringLiteral("\"%1\" needs %2×%3 at %4,%5; room %6×%7 at %8,%9")
