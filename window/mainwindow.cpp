@@ -6,6 +6,7 @@
 #include "exchangelog.h"
 #include "fonts.h"
 #include "formlayout.h"
+#include "growingtab.h"
 #include "networkaddress.h"
 #include "wholecontrollertab.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 
 Form1::Form1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -26,8 +28,11 @@ Form1::Form1(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle());
     setFont(songFont(12));
-    setFixedSize(9825 / twipsPerPixel, 7050 / twipsPerPixel);
     buildForm1(this);
+    // The design's size, but for the fourth tab's table (see GrowingTab).
+    m_growth = std::make_unique<GrowingTab>(*this, *control<QTabWidget>("SSTab1"), wholeControllerTabIndex,
+                                            QSize(9825 / twipsPerPixel, 7050 / twipsPerPixel));
+    m_growth->grow(control<QWidget>("channelView"), control<QWidget>("txtMonitor"));
 
     m_portList = control<QComboBox>("ComboPort");
     m_baudList = control<DropDownList>("ComBPS");

@@ -14,6 +14,7 @@
 class Catalogue;
 class DropDownList;
 class ExchangeLog;
+class GrowingTab;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +31,9 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
+    // "全部参数", the one tab on which the window may be resized.
+    static constexpr int wholeControllerTabIndex = 3;
+
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
@@ -71,6 +75,7 @@ private:
     WidgetFields m_fields;
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<WholeControllerTab> m_wholeController;
+    std::unique_ptr<GrowingTab> m_growth;
     ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;

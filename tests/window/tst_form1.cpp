@@ -125,6 +125,7 @@ private slots:
     void typingDoesNotPick();
     void fieldsReachTheWidgets();
     void portListOffersPresentPorts();
+    void fourthTabGrowsWithTheWindow();
     void qtOwnTextsFollowTheLanguage_data();
     void qtOwnTextsFollowTheLanguage();
 };
@@ -739,6 +740,38 @@ void TestForm1::portListOffersPresentPorts()
         QVERIFY2(items.mid(7).count(port.portName()) == (comStandsForIt ? 0 : 1), qPrintable(port.portName()));
     }
     QCOMPARE(list->currentText(), QStringLiteral("/dev/ttyUSB3"));
+}
+
+void TestForm1::fourthTabGrowsWithTheWindow()
+{
+    Window w;
+    const QSize fixed = w.form.size();
+    auto *tabs = w.get<QTabWidget>("SSTab1");
+    QWidget *table = w.get("channelView");
+    QWidget *monitor = w.get("txtMonitor");
+    const QRect tableBefore = table->geometry();
+    const QRect monitorBefore = monitor->geometry();
+
+    // On the first three tabs the window keeps the design's size.
+    QCOMPARE(w.form.minimumSize(), fixed);
+    QCOMPARE(w.form.maximumSize(), fixed);
+
+    tabs->setCurrentIndex(3);
+    QCOMPARE(w.form.minimumSize(), fixed);
+    QVERIFY(w.form.maximumWidth() > 2 * fixed.width());
+    w.form.resize(fixed + QSize(200, 150));
+    QTRY_COMPARE(table->geometry(), tableBefore.adjusted(0, 0, 200, 150));
+    QCOMPARE(monitor->geometry(), monitorBefore.translated(0, 150).adjusted(0, 0, 200, 0));
+    QCOMPARE(tabs->size(), QSize(9375 / 15 + 200, 4335 / 15 + 150));
+    // The first tabs' controls stay where the design put them.
+    QCOMPARE(w.get("Frame1")->geometry().topLeft(), QPoint(240 / 15, 120 / 15));
+    QCOMPARE(w.get("localAddr")->geometry().topLeft(), QPoint(8760 / 15, 840 / 15));
+
+    // Back on another tab, the design's size and places again.
+    tabs->setCurrentIndex(1);
+    QCOMPARE(w.form.size(), fixed);
+    QCOMPARE(monitor->geometry(), monitorBefore);
+    QCOMPARE(table->geometry(), tableBefore);
 }
 
 void TestForm1::qtOwnTextsFollowTheLanguage_data()
