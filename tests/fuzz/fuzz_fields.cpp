@@ -97,6 +97,15 @@ void checkFrame(const Request &request, const QByteArray &frame, const FieldStor
     case Value::WordOf: low = -32768; high = 32767; break;
     default: break;
     }
+    // Delays and corrections take what their groups' captions document.
+    const QLatin1String field(value.field);
+    if (field == QLatin1String("hightiam") || field == QLatin1String("lowtiam")) {
+        low = 1;
+        high = 255;
+    } else if (field == QLatin1String("wucai")) {
+        low = -128;
+        high = 127;
+    }
     const auto expected = localeValue(fields.text(QString::fromLatin1(value.field)), scale, low, high);
     FUZZ_CHECK(expected.has_value());
     const qsizetype first = block ? 7 : 4;
@@ -176,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         tx.setReplyKind(before);
         const qsizetype messages = fields.messages.size();
+        const QString monitorBefore = tx.monitorText();
         FUZZ_CHECK(catalogue.press(QString::fromLatin1(request.button)));
         if (built.ok()) {
             FUZZ_CHECK(fields.messages.size() == messages);
@@ -184,7 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(fields.messages.size() == messages + 1 && fields.messages.last() == built.refusal);
             FUZZ_CHECK(tx.replyKind() == before);
         }
-        FUZZ_CHECK(tx.monitorText().isEmpty() && tx.rxBuffer().isEmpty());
+        // The port is never open: a request built says in the monitor that
+        // it was not sent; a refused one leaves the monitor as it was.
+        FUZZ_CHECK(tx.monitorText() == (built.ok() ? QStringLiteral("串口未打开，请求未发送\r\n") : monitorBefore));
+        FUZZ_CHECK(tx.rxBuffer().isEmpty());
     }
     return 0;
 }
