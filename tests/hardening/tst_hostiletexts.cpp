@@ -1,5 +1,5 @@
-#include "catalogue.h"
 #include "faultyline.h"
+#include "requesttable.h"
 
 #include <QLocale>
 #include <QTest>
@@ -52,8 +52,8 @@ QList<Use> usesOf(const QString &field)
     if (field == QLatin1String("localAddr")) {
         // Every request goes to the station typed.
         QList<Use> uses;
-        for (const QString &button : Catalogue::buttons())
-            uses << Use{qstrdup(qPrintable(button)), Reading::Station, "站地址"};
+        for (const Request &request : requestTable())
+            uses << Use{request.button, Reading::Station, "站地址"};
         return uses;
     }
     if (field == QLatin1String("T_ch")) {
