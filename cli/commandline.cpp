@@ -1,6 +1,8 @@
 #include "commandline.h"
 
+#include "controllerfinder.h"
 #include "language.h"
+#include "requesttable.h"
 #include "settingtable.h"
 #include "settingvalue.h"
 #include "stationlist.h"
@@ -20,6 +22,7 @@ struct Text
 const std::map<QString, Command> commands{
     {QStringLiteral("backup"), Command::Backup}, {QStringLiteral("restore"), Command::Restore},
     {QStringLiteral("diff"), Command::Diff},     {QStringLiteral("scan"), Command::Scan},
+    {QStringLiteral("find"), Command::Find},
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
     {QStringLiteral("log"), Command::Log},
 };
@@ -34,6 +37,8 @@ const QString includeAddress = QStringLiteral("include-address");
 const QString json = QStringLiteral("json");
 const QString quiet = QStringLiteral("quiet");
 const QString timeout = QStringLiteral("timeout");
+const QString stats = QStringLiteral("stats");
+const QString bauds = QStringLiteral("bauds");
 const QString stations = QStringLiteral("stations");
 const QString channel = QStringLiteral("channel");
 const QString noLog = QStringLiteral("no-log");
@@ -64,6 +69,8 @@ QString description()
                     "      列出差异；有差异时退出码为 3。\n"
                     "  scan --port P [--stations 1-247]\n"
                     "      列出有应答的控制器及其通道数。\n"
+                    "  find --port P [--bauds LIST] [--stations 1-247]\n"
+                    "      不知道波特率和站地址时，找出线路上的控制器；找不到时说明可能的原因。\n"
                     "  get NAME [--channel C] --port P [--station S]\n"
                     "  set NAME VALUE [--channel C] --port P [--station S]\n"
                     "      读取或写入一个参数；set 会读回。\n"
@@ -101,14 +108,18 @@ bool belongs(const QString &option, Command command, bool twoFiles)
     if (option == Opt::dryRun || option == Opt::includeAddress)
         return command == Restore;
     if (option == Opt::json)
-        return command == Diff || command == Scan || command == Get;
+        return command == Diff || command == Scan || command == Find || command == Get;
     if (option == Opt::stations)
-        return command == Scan;
+        return command == Scan || command == Find;
+    if (option == Opt::bauds)
+        return command == Find;
+    if (option == Opt::baud)
+        return command != Find && !twoFiles;
     if (option == Opt::station)
-        return command != Scan && !twoFiles;
+        return command != Scan && command != Find && !twoFiles;
     if (option == Opt::channel)
         return command == Get || command == Set;
-    if (option == Opt::port || option == Opt::baud || option == Opt::timeout)
+    if (option == Opt::port || option == Opt::baud || option == Opt::timeout || option == Opt::stats)
         return !twoFiles;
     return true;
 }
@@ -129,7 +140,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(description());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、get、set 或 log。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set 或 log。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -141,15 +152,19 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         {Opt::output, Text::tr("backup：要写入的文件；多个站时为文件夹。"), QStringLiteral("path")},
         {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
-        {Opt::json, Text::tr("scan、diff、get：输出 JSON。")},
+        {Opt::json, Text::tr("scan、find、diff、get：输出 JSON。")},
         {Opt::quiet, Text::tr("标准错误上不显示进度行和提示；错误仍会显示。")},
         {Opt::timeout,
          Text::tr("每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。"),
          QStringLiteral("ms")},
-        {Opt::stations, Text::tr("scan：要询问的站（默认 1-247）。"), QStringLiteral("list"),
+        {Opt::stations, Text::tr("scan、find：要询问的站（默认 1-247）。"), QStringLiteral("list"),
          QStringLiteral("1-247")},
+        {Opt::bauds,
+         Text::tr("find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。"),
+         QStringLiteral("list")},
         {Opt::channel, Text::tr("get、set：通道（1-50），或 id_table 的槽位（0-50）。"), QStringLiteral("n")},
         {Opt::noLog, Text::tr("不在通信记录中记下本次的请求和应答。")},
+        {Opt::stats, Text::tr("结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。")},
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
          QStringLiteral("date")},
         {Opt::writes, Text::tr("log：只列出写入（功能码 6 和 16）。")},
@@ -167,10 +182,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、get、set 或 log"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set 或 log"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、get、set 或 log")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set 或 log")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -183,6 +198,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Restore: return 1;
         case Diff: return positional.size() == 2 ? 2 : 1;
         case Scan: return 0;
+        case Find: return 0;
         case Get: return 1;
         case Set: return 2;
         case Log: return 0;
@@ -245,12 +261,24 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (!scan)
         return usageError(Text::tr("--stations：%1").arg(problem));
     options.scanStations = *scan;
+    options.findBauds = ControllerFinder::defaultBauds();
+    if (parser.isSet(Opt::bauds)) {
+        options.findBauds.clear();
+        const QStringList rates = deviceBaudRates();
+        for (const QString &item : parser.value(Opt::bauds).split(QLatin1Char(','))) {
+            if (!rates.contains(item.trimmed()))
+                return usageError(Text::tr("--bauds：“%1”不是控制器的波特率：取 %2").arg(item.trimmed(), rates.join(QLatin1Char(','))));
+            if (!options.findBauds.contains(item.trimmed().toInt()))
+                options.findBauds.append(item.trimmed().toInt());
+        }
+    }
 
     options.output = parser.value(Opt::output);
     options.dryRun = parser.isSet(Opt::dryRun);
     options.includeAddress = parser.isSet(Opt::includeAddress);
     options.json = parser.isSet(Opt::json);
     options.quiet = parser.isSet(Opt::quiet);
+    options.stats = parser.isSet(Opt::stats);
 
     if (options.command == Restore || options.command == Diff) {
         options.files = positional;

@@ -17,7 +17,7 @@ enum ExitCode : int {
     ExitDiffer = 3, // diff: there are differences
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Get, Set, Log };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
@@ -34,11 +34,13 @@ struct CtlOptions
     bool json = false;
     bool quiet = false;
     int timeoutMs = 0;          // 0: the wait follows the line
-    QList<int> scanStations;    // scan --stations
+    QList<int> scanStations;    // scan, find --stations
+    QList<qint32> findBauds;    // find --bauds, in the order to try
     const Setting *setting = nullptr; // get, set
     int index = 0;              // --channel, or the slot of id_table
     QList<quint16> valueRegisters; // set VALUE encoded
     bool noLog = false;         // keep no record of the exchanges
+    bool stats = false;         // the line's statistics at the end
     ExchangeLogQuery logQuery;  // log: which lines
 
     int station() const { return stations.first(); }

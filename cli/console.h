@@ -20,6 +20,8 @@ public:
     // Replaces the progress line.
     void progress(const QString &line);
     void endProgress();
+    // A line on standard error that was asked for (--stats): --quiet keeps it.
+    void report(const QString &line) { toError(line); }
 
 private:
     void toError(const QString &line);

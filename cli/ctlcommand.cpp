@@ -3,6 +3,7 @@
 #include "backup.h"
 #include "exchangelog.h"
 #include "exchangemeaning.h"
+#include "linestatistics.h"
 #include "registerreader.h"
 #include "settingtable.h"
 
@@ -16,9 +17,10 @@ CtlCommand::CtlCommand(const CtlOptions &options, Console &console, QObject *par
 
 CtlCommand::~CtlCommand() = default;
 
-bool CtlCommand::openLine()
+bool CtlCommand::openLine(qint32 baud)
 {
-    if (m_session.open(m_options.port, m_options.baud)) {
+    if (m_session.open(m_options.port, baud > 0 ? baud : m_options.baud)) {
+        m_opened = true;
         if (!m_options.noLog)
             startExchangeLog();
         return true;
@@ -89,6 +91,8 @@ QString CtlCommand::readFailure(const RegisterRead &read, int station) const
 void CtlCommand::done(int exitCode)
 {
     m_console.endProgress();
+    if (m_options.stats && m_opened)
+        m_console.report(statisticsLine(m_session.transaction().statistics()));
     QTimer::singleShot(0, this, [this, exitCode] { emit finished(exitCode); });
 }
 

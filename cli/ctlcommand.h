@@ -31,8 +31,8 @@ signals:
     void finished(int exitCode);
 
 protected:
-    // Opens --port at --baud; says why not.
-    bool openLine();
+    // Opens --port at --baud, or at `baud`; says why not.
+    bool openLine(qint32 baud = 0);
     // The reply wait: the wire time at the baud rate plus a margin, the
     // longer fixed wait of a network gateway, or --timeout.
     LineTiming timing(int retries = 2, int marginMs = LineTiming::lineMarginMs) const;
@@ -54,6 +54,7 @@ protected:
     Console &m_console;
     LineSession m_session;
     std::unique_ptr<ExchangeLog> m_log;
+    bool m_opened = false; // the line was opened: its statistics mean something
 };
 
 // "channel 12 upper_limit (register 112)", or "register 4" for one that is

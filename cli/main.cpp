@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "console.h"
 #include "diffcommand.h"
+#include "findcommand.h"
 #include "getcommand.h"
 #include "language.h"
 #include "logcommand.h"
@@ -31,6 +32,7 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Set: return std::make_unique<RestoreCommand>(options, console);
     case Command::Diff: return std::make_unique<DiffCommand>(options, console);
     case Command::Scan: return std::make_unique<ScanCommand>(options, console);
+    case Command::Find: return std::make_unique<FindCommand>(options, console);
     case Command::Get: return std::make_unique<GetCommand>(options, console);
     case Command::Log: return std::make_unique<LogCommand>(options, console);
     }

@@ -12,7 +12,23 @@ void ScanCommand::start()
         done(ExitFailed);
         return;
     }
-    m_scan = std::make_unique<StationScan>(m_session.transaction(), timing(0, probeMarginMs), timing());
+    // Station 0 first, which every controller answers: how soon the line
+    // answers sizes the wait at each station (unless --timeout fixes it).
+    m_probe = std::make_unique<StationZeroProbe>(m_session.transaction(), timing(0));
+    connect(m_probe.get(), &StationZeroProbe::finished, this, &ScanCommand::scanStations);
+    m_probe->start();
+}
+
+void ScanCommand::scanStations()
+{
+    if (m_probe->result().kind == ZeroProbe::Lost) {
+        m_console.error(tr("扫描时串口 %1 连接中断：%2").arg(m_session.portText(), m_session.error()));
+        done(ExitFailed);
+        return;
+    }
+    const LineTiming usual = timing(0, probeMarginMs);
+    const LineTiming probe = m_options.timeoutMs > 0 ? usual : scanProbeTiming(m_probe->result(), usual);
+    m_scan = std::make_unique<StationScan>(m_session.transaction(), probe, timing());
     connect(m_scan.get(), &StationScan::progress, this, [this](int asked, int total) {
         m_console.progress(tr("扫描中：已询问 %1/%2 个站").arg(asked).arg(total));
     });
@@ -23,8 +39,18 @@ void ScanCommand::start()
 
 void ScanCommand::cancel()
 {
-    if (m_scan)
+    if (m_scan) {
         m_scan->cancel();
+        return;
+    }
+    if (m_probe) {
+        // The probe's one request ends on its own; no scan follows it.
+        disconnect(m_probe.get(), nullptr, this, nullptr);
+        connect(m_probe.get(), &StationZeroProbe::finished, this, [this] {
+            m_console.error(tr("%1 的扫描已取消").arg(m_session.portText()));
+            done(ExitFailed);
+        });
+    }
 }
 
 void ScanCommand::found(const StationFound &station)
@@ -70,7 +96,11 @@ void ScanCommand::scanned()
         return;
     }
     if (found.isEmpty()) {
-        m_console.error(tr("%1 上没有控制器以 %2 波特应答").arg(m_session.portText()).arg(m_options.baud));
+        const bool garbled = m_probe->result().kind == ZeroProbe::Garbled;
+        const QString cause = garbled ? tr("有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反")
+                                      : tr("没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，"
+                                           "以及波特率（qv27ctl find 会逐个尝试）");
+        m_console.error(tr("%1 上没有控制器以 %2 波特应答：%3").arg(m_session.portText()).arg(m_options.baud).arg(cause));
         done(ExitFailed);
         return;
     }

@@ -2,12 +2,15 @@
 
 #include "registers.h"
 #include "requestframes.h"
+#include "replyfit.h"
 #include "transaction.h"
+
+#include <algorithm>
 
 #include <QTimer>
 
 StationScan::StationScan(Transaction &transaction, const LineTiming &probe, const LineTiming &follow, QObject *parent)
-    : QObject(parent), m_probe(transaction, probe), m_follow(transaction, follow)
+    : QObject(parent), m_transaction(transaction), m_probe(transaction, probe), m_follow(transaction, follow)
 {
     // Most stations of a scan are not there: the next probe goes at once.
     m_probe.setAwaitLateReply(false);
@@ -56,6 +59,7 @@ void StationScan::probed(const ExchangeResult &result)
     switch (result.status) {
     case ExchangeResult::Answered:
         m_current.address = readReplyValues(result.reply).value(0);
+        m_current.responseMs = result.heardMs < 0 ? -1 : std::max(0.0, result.heardMs - wireTimeMs(result.request.size(), m_transaction.baudRate()));
         m_follow.start(quint8(m_current.station), {Register::address, Register::channels});
         return;
     case ExchangeResult::Exception:

@@ -18,7 +18,12 @@ struct StationFound
     int channels = -1;  // register 6; -1 if it refused, fell silent or its replies could not be trusted
     quint8 exception = 0;
     bool doubtful = false; // it answered, but on a line so disturbed that reading again gave other values
-    bool operator==(const StationFound &) const = default;
+    double responseMs = -1; // how soon it answered its probe
+    bool operator==(const StationFound &other) const
+    {
+        return station == other.station && address == other.address && channels == other.channels
+               && exception == other.exception && doubtful == other.doubtful;
+    }
 };
 
 // Asks each station for its address (register 1) with a short wait and no
@@ -53,6 +58,7 @@ private:
     void stationDone();
     void finish(LineStop stop);
 
+    Transaction &m_transaction;
     RetryingRequest m_probe;
     RegisterReader m_follow;
     QList<int> m_stations;

@@ -31,10 +31,15 @@ struct ExchangeResult
     QByteArray reply;    // the accepted frame (Answered, Exception)
     int waitMs = 0;      // the wait it was given, wire time included
     qint64 elapsedMs = 0; // from the send to the reply or the deadline
+    // From the send to the last byte heard while it waited, whether or not
+    // the bytes made a frame; -1 when none came.
+    double heardMs = -1;
 
     bool answered() const { return status == Answered; }
     // The controller sent a reply that fits, an exception reply included.
     bool replied() const { return status == Answered || status == Exception; }
+    // Bytes came while it waited, but no reply that fits: garbled or another's.
+    bool heardOthers() const { return status == NoReply && heardMs >= 0; }
     // The exception code of an Exception reply.
     quint8 exceptionCode() const { return reply.size() >= 3 ? quint8(reply[2]) : 0; }
 };

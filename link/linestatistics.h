@@ -1,5 +1,8 @@
 #pragma once
 
+#include "responsetimes.h"
+
+#include <QString>
 #include <QtGlobal>
 
 // What the line has done since the transaction was made: each request's
@@ -17,6 +20,12 @@ struct LineStatistics
     quint64 extra = 0;      // a frame with a valid CRC while no request waited: a duplicate or a stray
     quint64 doubtful = 0;   // a frame that fits more than one request: given to none
     quint64 spoilt = 0;     // bytes that made no frame: a bad CRC, a frame cut short, noise
+    ResponseTimes responses; // of every reply taken, late ones included
 
     quint64 disturbances() const { return noReply + late + misfit + extra + doubtful + spoilt; }
 };
+
+// One line for the end of a run: "66 requests, 66 answered, 0 no reply, 0
+// spoilt, response 4/5/9 ms (min/median/max)", with the rarer counts after
+// it when they are not 0.
+QString statisticsLine(const LineStatistics &statistics);

@@ -172,6 +172,11 @@ bool Transaction::withdraw(quint64 id)
     return true;
 }
 
+qint32 Transaction::baudRate() const
+{
+    return m_port.baudRate();
+}
+
 int Transaction::waitFor(const Exchange &exchange) const
 {
     return exchange.addWireTime ? replyWaitMs(exchange.frame, exchange.waitMs, m_port.baudRate()) : exchange.waitMs;
@@ -299,6 +304,7 @@ ExchangeResult Transaction::resultOf(const Pending &pending, ExchangeResult::Sta
     result.reply = reply;
     result.waitMs = pending.waitMs;
     result.elapsedMs = pending.sentAt.isValid() ? pending.sentAt.elapsed() : 0;
+    result.heardMs = pending.heardNs < 0 ? -1 : double(pending.heardNs) / 1e6;
     return result;
 }
 
@@ -361,6 +367,8 @@ void Transaction::receive(const QByteArray &incoming)
         return;
     m_rxBuffer.append(incoming.constData(), taken);
     m_rxCrc = crc16Update(m_rxCrc, incoming.constData(), taken);
+    if (m_waiting)
+        m_inForce->heardNs = m_inForce->sentAt.nsecsElapsed();
 
     // Bytes on the line keep every late window open: a reply is on its way.
     if (!m_late.isEmpty()) {
@@ -484,8 +492,15 @@ void Transaction::accept(const Pending &owner, bool again)
 
 void Transaction::measure(const Pending &owner, const QByteArray &reply)
 {
-    const double wire = wireTimeMs(owner.exchange.frame.size() + reply.size(), m_port.baudRate());
-    m_lateWindow.answered(quint8(owner.exchange.frame[0]), int(double(owner.sentAt.elapsed()) - wire));
+    const qint32 baud = m_port.baudRate();
+    const double elapsed = double(owner.sentAt.nsecsElapsed()) / 1e6;
+    // The request's last byte leaves its wire time after the send. A reply
+    // sooner than that comes over a line that keeps no time (a
+    // pseudo-terminal): its time is all response.
+    const double requestWire = wireTimeMs(owner.exchange.frame.size(), baud);
+    m_statistics.responses.record(elapsed >= requestWire ? elapsed - requestWire : elapsed);
+    m_lateWindow.answered(quint8(owner.exchange.frame[0]),
+                          int(elapsed - wireTimeMs(owner.exchange.frame.size() + reply.size(), baud)));
 }
 
 void Transaction::appendMonitor(const QString &line)

@@ -92,6 +92,8 @@ public:
     void setLogEnabled(bool enabled) { m_logEnabled = enabled; }
     const QString &monitorText() const { return m_monitorText; }
 
+    // The line's speed, 0 over a network.
+    qint32 baudRate() const;
     // The wait a request would get on the port as it is now.
     int waitFor(const Exchange &exchange) const;
     // How long the line stays reserved for a late reply from this station.
@@ -99,6 +101,7 @@ public:
     // The station answered at least half of its last requests.
     bool answersMostly(quint8 station) const { return m_lateWindow.answersMostly(station); }
     const LineStatistics &statistics() const { return m_statistics; }
+    void resetStatistics() { m_statistics = {}; }
 
 public slots:
     // Runs whenever the port has bytes waiting.
@@ -133,6 +136,7 @@ private:
         Exchange exchange;
         int waitMs = 0;
         QElapsedTimer sentAt;
+        qint64 heardNs = -1; // the last byte heard while it waited
         // After its wait: when its late window closes if the line stays
         // quiet, and the latest it may close however busy the line is.
         int lateMs = 0;

@@ -130,6 +130,8 @@ int main(int argc, char *argv[])
          QStringLiteral("0")},
         {QStringLiteral("seed"), Text::tr("--drop 的随机数种子：同一种子丢失同样的请求（默认 1）。"),
          QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("collide"),
+         Text::tr("几个站时，每个控制器都同时应答站 0，应答相互冲突，成为不成帧的字节。")},
     });
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
@@ -170,6 +172,7 @@ int main(int argc, char *argv[])
             fail(Text::tr("--only 须为从 1 起的请求序号列表，如 3,7-9"));
         options.faults.only = QSet<int>(only->cbegin(), only->cend());
     }
+    options.collide = parser.isSet(QStringLiteral("collide"));
     options.faults.dropChance = intOption(parser, QStringLiteral("drop"), 0, 100) / 100.0;
     options.faults.seed = quint32(intOption(parser, QStringLiteral("seed"), 0, std::numeric_limits<int>::max()));
     const QString stray = parser.value(QStringLiteral("stray"));

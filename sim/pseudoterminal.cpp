@@ -41,6 +41,26 @@ PseudoTerminal::~PseudoTerminal()
     close();
 }
 
+qint32 PseudoTerminal::lineSpeed() const
+{
+    // The two sides of a pseudo-terminal share one set of line settings:
+    // what the tool set on the slave is read here.
+    termios tio {};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &tio) != 0)
+        return 0;
+    static const struct
+    {
+        speed_t code;
+        qint32 bits;
+    } speeds[] = {{B300, 300},     {B600, 600},     {B1200, 1200},   {B2400, 2400},   {B4800, 4800},
+                  {B9600, 9600},   {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    const speed_t code = ::cfgetospeed(&tio);
+    for (const auto &speed : speeds)
+        if (speed.code == code)
+            return speed.bits;
+    return 0;
+}
+
 void PseudoTerminal::drain()
 {
     char chunk[4096];

@@ -30,6 +30,10 @@ public:
     // waiting in the line's input queue.
     qsizetype unreadBytes() const;
 
+    // The speed the tool has set on its side, in bits per second; 0 when
+    // it cannot be read.
+    qint32 lineSpeed() const;
+
     // Hangs up the line, as an unplugged cable would.
     void close();
 

@@ -57,6 +57,8 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
     connect(&m_quiet, &QTimer::timeout, this, &Simulator::lineQuiet);
 
     m_pacer = new LinePacer(options.paced && options.device.isEmpty() ? baud : 0, this);
+    m_baudRate = options.paced && options.device.isEmpty() && !options.tcp ? baud : 0;
+    m_collide = options.collide;
     connect(m_pacer, &LinePacer::due, this, &Simulator::writeLine);
 
     for (const quint8 station : options.stations)
@@ -218,6 +220,14 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
     if (dropped)
         return noReply(QStringLiteral("request %1 lost on the line").arg(number));
 
+    if (m_baudRate != 0 && m_pty) {
+        const qint32 speed = m_pty->lineSpeed();
+        if (speed != m_baudRate)
+            return noReply(QStringLiteral("sent at %1 baud, not %2: garbage to the controller").arg(speed).arg(m_baudRate));
+    }
+    if (m_collide && quint8(request[0]) == 0 && m_controllers.size() > 1)
+        return collide(request, heard);
+
     Controller *controller = addressed(quint8(request[0]));
     if (!controller)
         return noReply(QStringLiteral("station %1 is not ours").arg(quint8(request[0])));
@@ -298,6 +308,28 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
                 });
         });
     }
+}
+
+// Every controller answers at once: their bits mix on the wire, and what
+// arrives is as long as the longest reply but makes no frame.
+void Simulator::collide(const QByteArray &request, QDeadlineTimer heard)
+{
+    QByteArray mixed;
+    for (Controller &controller : m_controllers) {
+        const std::optional<QByteArray> reply = controller.model.handle(request);
+        if (!reply)
+            continue;
+        ++controller.replies;
+        if (mixed.size() < reply->size())
+            mixed.resize(reply->size(), char(0xFF));
+        for (qsizetype i = 0; i < reply->size(); ++i)
+            mixed[i] = char(mixed[i] & (*reply)[i]); // a line that idles at 1: a 0 bit wins
+    }
+    const QDeadlineTimer start = QDeadlineTimer::addNSecs(heard, m_pacer->wireNSecs(request.size()));
+    m_pacer->send(mixed, start, [=, this] {
+        log(QStringLiteral("reply  "), mixed, QStringLiteral("%1 controllers at once, collided").arg(m_controllers.size()));
+        emit exchanged(request, mixed);
+    });
 }
 
 void Simulator::writeLine(const QByteArray &bytes)

@@ -36,6 +36,12 @@ struct SimulatorOptions
     // line at baudRate would: starting once the request would have arrived
     // whole, one byte every 10 bits. A serial device keeps its own pace.
     bool paced = false;
+    // On a paced pseudo-terminal, a request sent at another speed than
+    // baudRate is garbage to the controller, as on a real line: no reply.
+    // (Only the standard rates can be told; another counts as a mismatch.)
+    // Every controller answers station 0 at once, and the replies collide
+    // into bytes that make no frame.
+    bool collide = false;
     // Serve over TCP on this address instead of a pseudo-terminal, RTU frames
     // unchanged in the stream. Port 0 picks a free port (see tcpPort()).
     bool tcp = false;
@@ -95,6 +101,7 @@ private:
     void lineQuiet();
     void take(const QList<RequestFramer::Chunk> &chunks);
     void answer(const QByteArray &request, QDeadlineTimer heard);
+    void collide(const QByteArray &request, QDeadlineTimer heard);
     void writeLine(const QByteArray &bytes);
     void log(const QString &what, const QByteArray &bytes = {}, const QString &note = {});
 
@@ -103,6 +110,8 @@ private:
     // Requests heard since the faults were set, for Faults::only.
     int m_heardCount = 0;
     QRandomGenerator m_drops;
+    qint32 m_baudRate = 0;
+    bool m_collide = false;
     RequestFramer m_framer;
     // When the first byte the framer holds was read: where a real line would
     // have started carrying the request.

@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>ControllerFinder</name>
+    <message>
+        <source>%1 波特：站 0</source>
+        <translation>%1 baud: station 0</translation>
+    </message>
+    <message>
+        <source>%1 波特：站 %2/%3</source>
+        <translation>%1 baud: station %2 of %3</translation>
+    </message>
+    <message>
+        <source>%1 波特时有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反</source>
+        <translation>something answers at %1 baud, but its frames are unreadable: a wrong baud rate, noise, or A/B swapped</translation>
+    </message>
+    <message>
+        <source>在任何波特率下都没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反，以及转换器</source>
+        <translation>no bytes came back at any baud rate: check the controller&apos;s power and wiring, that A and B are not swapped, and the adapter</translation>
+    </message>
+</context>
+<context>
     <name>CtlCommand</name>
     <message>
         <source>无法打开串口 %1：%2</source>
@@ -287,6 +306,45 @@
     <message>
         <source>选择要比较的参数备份</source>
         <translation>Choose the backup to compare with</translation>
+    </message>
+</context>
+<context>
+    <name>FindCommand</name>
+    <message>
+        <source>查找中：%1</source>
+        <translation>Finding: %1</translation>
+    </message>
+    <message>
+        <source>网关的波特率</source>
+        <translation>the gateway&apos;s rate</translation>
+    </message>
+    <message>
+        <source>%1 波特</source>
+        <translation>%1 baud</translation>
+    </message>
+    <message>
+        <source>%1 个通道</source>
+        <translation>%1 channels</translation>
+    </message>
+    <message>
+        <source>通道数未读到</source>
+        <translation>channel count not read</translation>
+    </message>
+    <message>
+        <source>%1，站 %2：%3，%4 ms 应答</source>
+        <translation>%1, station %2: %3, answered in %4 ms</translation>
+    </message>
+    <message>
+        <source>查找时串口 %1 连接中断：%2</source>
+        <translation>the port %1 was lost while finding: %2</translation>
+    </message>
+    <message>
+        <source>%1 上的查找已取消</source>
+        <translation>finding on %1 cancelled</translation>
+    </message>
+    <message>
+        <source>%1 上没有找到控制器：%2</source>
+        <translation>no controller found on %1: %2</translation>
     </message>
 </context>
 <context>
@@ -532,6 +590,49 @@
     <message>
         <source>文字的语言：zh（中文）或 en（英文）；不给出时随系统语言。</source>
         <translation>Language of the texts: zh (Chinese) or en (English); without it, the system&apos;s language.</translation>
+    </message>
+</context>
+<context>
+    <name>LineStatistics</name>
+    <message>
+        <source>%1 个请求</source>
+        <translation>%1 requests</translation>
+    </message>
+    <message>
+        <source>%1 个有应答</source>
+        <translation>%1 answered</translation>
+    </message>
+    <message>
+        <source>%1 个无应答</source>
+        <translation>%1 no reply</translation>
+    </message>
+    <message>
+        <source>%1 个坏帧</source>
+        <translation>%1 spoilt</translation>
+    </message>
+    <message>
+        <source>%1 个异常应答</source>
+        <translation>%1 exception replies</translation>
+    </message>
+    <message>
+        <source>%1 个迟到应答</source>
+        <translation>%1 late</translation>
+    </message>
+    <message>
+        <source>%1 个不符的帧</source>
+        <translation>%1 misfit</translation>
+    </message>
+    <message>
+        <source>%1 个多余的帧</source>
+        <translation>%1 extra frames</translation>
+    </message>
+    <message>
+        <source>应答时间 %1/%2/%3 ms（最小/中位/最大）</source>
+        <translation>response %1/%2/%3 ms (min/median/max)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -866,16 +967,24 @@ Port: %1<byte value="xd"/>
         <translation>scan of %1 cancelled</translation>
     </message>
     <message>
-        <source>%1 上没有控制器以 %2 波特应答</source>
-        <translation>no controller answered on %1 at %2 baud</translation>
-    </message>
-    <message>
         <source>站 %1：有应答，但线路出错，重读的结果每次都不同</source>
         <translation>station %1: answers, but the line misbehaved and reading again gave other values each time</translation>
     </message>
     <message>
         <source>%1 上的线路出错，有的站读到的值不可信</source>
         <translation>the line on %1 misbehaved: some stations&apos; values cannot be trusted</translation>
+    </message>
+    <message>
+        <source>有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反</source>
+        <translation>something answers, but its frames are unreadable: a wrong baud rate, noise, or A/B swapped</translation>
+    </message>
+    <message>
+        <source>没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，以及波特率（qv27ctl find 会逐个尝试）</source>
+        <translation>no bytes came back: check the controller&apos;s power and wiring, that A and B are not swapped, the adapter, and the baud rate (qv27ctl find tries each)</translation>
+    </message>
+    <message>
+        <source>%1 上没有控制器以 %2 波特应答：%3</source>
+        <translation>no controller answered on %1 at %2 baud: %3</translation>
     </message>
 </context>
 <context>
@@ -1611,68 +1720,6 @@ Load?</translation>
 <context>
     <name>qv27ctl</name>
     <message>
-        <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
-
-命令：
-  backup --port P [--station S] [-o FILE]
-      把全部参数读入备份文件（没有 -o 时写到标准输出）。
-      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。
-  restore FILE --port P [--station S] [--dry-run] [--include-address]
-      写入与 FILE 不同的参数，逐个读回，列出改动。
-  diff FILE --port P [--station S]  或  diff FILE1 FILE2
-      列出差异；有差异时退出码为 3。
-  scan --port P [--stations 1-247]
-      列出有应答的控制器及其通道数。
-  get NAME [--channel C] --port P [--station S]
-  set NAME VALUE [--channel C] --port P [--station S]
-      读取或写入一个参数；set 会读回。
-  log [--since DATE] [--station S] [--writes]
-      列出通信记录：发出的每个请求及其应答，保存在
-      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
-
-参数，用备份文件中的名称和单位：
-  %1；
-  每个通道（--channel 1-50）：%2；
-  %3（--channel 为槽位，0-50）。
-通信地址和波特率会改变与控制器通信的方式：restore
-只在给出 --include-address 时写入它们，并且最后写入。
-
-退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，
-3 diff 发现差异。</source>
-        <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
-
-Commands:
-  backup --port P [--station S] [-o FILE]
-      Read every setting into a backup file (standard output without -o).
-      Several stations (--station 1,4,7-12) need -o FOLDER: one station-N.json each.
-  restore FILE --port P [--station S] [--dry-run] [--include-address]
-      Write the settings that differ from FILE, read each one back, print what changed.
-  diff FILE --port P [--station S]  or  diff FILE1 FILE2
-      Print the differences; exit 3 when there are some.
-  scan --port P [--stations 1-247]
-      List the controllers that answer, with their channel count.
-  get NAME [--channel C] --port P [--station S]
-  set NAME VALUE [--channel C] --port P [--station S]
-      Read or write one setting; set reads it back.
-  log [--since DATE] [--station S] [--writes]
-      Print the exchange log&apos;s lines: every request sent and its reply, kept in
-      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
-
-Settings, in the backup file&apos;s names and units:
-  %1;
-  per channel (--channel 1-50): %2;
-  %3 (--channel is the slot, 0-50).
-The address and the baud rate change how the controller is reached: restore
-writes them only with --include-address, and last.
-
-Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
-3 diff found differences.</translation>
-    </message>
-    <message>
-        <source>backup、restore、diff、scan、get、set 或 log。</source>
-        <translation>backup, restore, diff, scan, get, set or log.</translation>
-    </message>
-    <message>
         <source>控制器所在的串口，写法同窗口的串口框：COM3、/dev/ttyUSB0、ttyUSB0、伪终端路径、tcp://主机:端口。</source>
         <translation>The controller&apos;s port, as in the window&apos;s port box: COM3, /dev/ttyUSB0, ttyUSB0, a pty path, tcp://HOST:PORT.</translation>
     </message>
@@ -1697,20 +1744,12 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
         <translation>restore: write the address and baud rate too, last.</translation>
     </message>
     <message>
-        <source>scan、diff、get：输出 JSON。</source>
-        <translation>scan, diff, get: print JSON.</translation>
-    </message>
-    <message>
         <source>标准错误上不显示进度行和提示；错误仍会显示。</source>
         <translation>No progress line and no notes on standard error; errors are still said.</translation>
     </message>
     <message>
         <source>每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。</source>
         <translation>Wait this long for each reply instead of the line&apos;s wire time plus 100 ms (500 ms over TCP). A request without a reply is sent twice more.</translation>
-    </message>
-    <message>
-        <source>scan：要询问的站（默认 1-247）。</source>
-        <translation>scan: the stations to ask (default 1-247).</translation>
     </message>
     <message>
         <source>get、set：通道（1-50），或 id_table 的槽位（0-50）。</source>
@@ -1727,14 +1766,6 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
     <message>
         <source>log：只列出写入（功能码 6 和 16）。</source>
         <translation>log: only writes (functions 6 and 16).</translation>
-    </message>
-    <message>
-        <source>未给出命令：backup、restore、diff、scan、get、set 或 log</source>
-        <translation>no command given: backup, restore, diff, scan, get, set or log</translation>
-    </message>
-    <message>
-        <source>没有命令 %1：backup、restore、diff、scan、get、set 或 log</source>
-        <translation>no command %1: backup, restore, diff, scan, get, set or log</translation>
     </message>
     <message>
         <source>%1 需要 %2 个参数，给出了 %3 个</source>
@@ -1811,6 +1842,101 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
     <message>
         <source>--channel %1 不适用于 %2：取 %3 到 %4</source>
         <translation>--channel %1 does not apply to %2: from %3 to %4</translation>
+    </message>
+    <message>
+        <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
+
+命令：
+  backup --port P [--station S] [-o FILE]
+      把全部参数读入备份文件（没有 -o 时写到标准输出）。
+      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。
+  restore FILE --port P [--station S] [--dry-run] [--include-address]
+      写入与 FILE 不同的参数，逐个读回，列出改动。
+  diff FILE --port P [--station S]  或  diff FILE1 FILE2
+      列出差异；有差异时退出码为 3。
+  scan --port P [--stations 1-247]
+      列出有应答的控制器及其通道数。
+  find --port P [--bauds LIST] [--stations 1-247]
+      不知道波特率和站地址时，找出线路上的控制器；找不到时说明可能的原因。
+  get NAME [--channel C] --port P [--station S]
+  set NAME VALUE [--channel C] --port P [--station S]
+      读取或写入一个参数；set 会读回。
+  log [--since DATE] [--station S] [--writes]
+      列出通信记录：发出的每个请求及其应答，保存在
+      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
+
+参数，用备份文件中的名称和单位：
+  %1；
+  每个通道（--channel 1-50）：%2；
+  %3（--channel 为槽位，0-50）。
+通信地址和波特率会改变与控制器通信的方式：restore
+只在给出 --include-address 时写入它们，并且最后写入。
+
+退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，
+3 diff 发现差异。</source>
+        <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
+
+Commands:
+  backup --port P [--station S] [-o FILE]
+      Read every setting into a backup file (standard output without -o).
+      Several stations (--station 1,4,7-12) need -o FOLDER: one station-N.json each.
+  restore FILE --port P [--station S] [--dry-run] [--include-address]
+      Write the settings that differ from FILE, read each one back, print what changed.
+  diff FILE --port P [--station S]  or  diff FILE1 FILE2
+      Print the differences; exit 3 when there are some.
+  scan --port P [--stations 1-247]
+      List the controllers that answer, with their channel count.
+  find --port P [--bauds LIST] [--stations 1-247]
+      Find the controllers on a line whose baud rate and stations are not known;
+      when there is none, say the likely cause.
+  get NAME [--channel C] --port P [--station S]
+  set NAME VALUE [--channel C] --port P [--station S]
+      Read or write one setting; set reads it back.
+  log [--since DATE] [--station S] [--writes]
+      Print the exchange log&apos;s lines: every request sent and its reply, kept in
+      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
+
+Settings, in the backup file&apos;s names and units:
+  %1;
+  per channel (--channel 1-50): %2;
+  %3 (--channel is the slot, 0-50).
+The address and the baud rate change how the controller is reached: restore
+writes them only with --include-address, and last.
+
+Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
+3 diff found differences.</translation>
+    </message>
+    <message>
+        <source>backup、restore、diff、scan、find、get、set 或 log。</source>
+        <translation>backup, restore, diff, scan, find, get, set or log.</translation>
+    </message>
+    <message>
+        <source>scan、find、diff、get：输出 JSON。</source>
+        <translation>scan, find, diff, get: print JSON.</translation>
+    </message>
+    <message>
+        <source>scan、find：要询问的站（默认 1-247）。</source>
+        <translation>scan, find: the stations to ask (default 1-247).</translation>
+    </message>
+    <message>
+        <source>find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。</source>
+        <translation>find: the baud rates to try, in order (default 9600,19200,4800,38400,2400,57600,1200,115200,600,300).</translation>
+    </message>
+    <message>
+        <source>结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。</source>
+        <translation>At the end, the line&apos;s statistics on standard error: requests, replies, no replies, spoilt frames and response times.</translation>
+    </message>
+    <message>
+        <source>未给出命令：backup、restore、diff、scan、find、get、set 或 log</source>
+        <translation>no command given: backup, restore, diff, scan, find, get, set or log</translation>
+    </message>
+    <message>
+        <source>没有命令 %1：backup、restore、diff、scan、find、get、set 或 log</source>
+        <translation>no command %1: backup, restore, diff, scan, find, get, set or log</translation>
+    </message>
+    <message>
+        <source>--bauds：“%1”不是控制器的波特率：取 %2</source>
+        <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
 </context>
 <context>
@@ -1946,6 +2072,10 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>--only 须为从 1 起的请求序号列表，如 3,7-9</source>
         <translation>--only takes a list of request numbers from 1, such as 3,7-9</translation>
+    </message>
+    <message>
+        <source>几个站时，每个控制器都同时应答站 0，应答相互冲突，成为不成帧的字节。</source>
+        <translation>With several stations, every controller answers station 0 at once, and the replies collide into bytes that make no frame.</translation>
     </message>
 </context>
 </TS>

@@ -491,9 +491,9 @@ void TestQv27ctl::scan()
     ProgramRun run = runCtl({"scan", "--port", controllers.port(), "--stations", "1-10"});
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("station 2: 6 channels\nstation 5: 12 channels\nstation 9: 6 channels\n"));
-    // A probe at each station; each that answered has its address and
-    // channel count read.
-    QCOMPARE(controllers.requests.heard().size(), 10 + 2 * 3);
+    // Station 0 first, to time the line; a probe at each station; each that
+    // answered has its address and channel count read.
+    QCOMPARE(controllers.requests.heard().size(), 1 + 10 + 2 * 3);
 
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "4-6", "--json"});
     QVERIFY2(run.exitCode == 0, said(run));

@@ -1,5 +1,6 @@
 #include "crc.h"
 #include "frames.h"
+#include "linestatistics.h"
 #include "monitortext.h"
 #include "replyfit.h"
 #include "pseudoterminal.h"
@@ -73,6 +74,7 @@ private slots:
     void misfitIsLoggedNotDecoded();
     void floodIsBounded();
     void exceptionReplyIsLoggedNotDecoded();
+    void statisticsCountEachKind();
 };
 
 void TestTransaction::sendLogsTheRequest()
@@ -441,6 +443,49 @@ void TestTransaction::exceptionReplyIsLoggedNotDecoded()
     QCOMPARE(line.tx.monitorText(),
              sendLine(frame, 8) + receiveLine(exception) + exceptionLine(0x83, 0x02));
     QVERIFY(exceptionLine(0x83, 0x02).contains(QStringLiteral("非法数据地址")));
+}
+
+void TestTransaction::statisticsCountEachKind()
+{
+    Line line;
+    QVERIFY(line.open());
+    const QByteArray reply = sealed("000302FF80");
+    const QList<QList<Piece>> scripts{
+        {{0, reply}},                                          // answered
+        {},                                                    // lost: no reply
+        {{0, reply.left(6) + char(reply[6] ^ 1)}},             // spoilt: no reply
+        {{0, sealed("008302")}},                               // an exception
+        {{150, reply}},                                        // no reply in time, then late
+        {{0, sealed("000310" + repeated("0001", 8))}, {20, reply}}, // a misfit, then the reply
+    };
+    for (const QList<Piece> &script : scripts) {
+        line.script = script;
+        QByteArray frame = QByteArray::fromHex("0003006B00010000");
+        line.tx.SendFrame(frame, 8, 100, ReplyKind::UpperLimit);
+        QTest::qWait(200); // the late reply and the late window are over
+    }
+
+    const LineStatistics &s = line.tx.statistics();
+    QCOMPARE(s.sent, 6u);
+    QCOMPARE(s.answered, 3u);
+    QCOMPARE(s.exceptions, 1u);
+    QCOMPARE(s.noReply, 3u);
+    QCOMPARE(s.late, 1u);
+    QCOMPARE(s.spoilt, 1u);
+    QCOMPARE(s.misfit, 1u);
+    QCOMPARE(s.extra + s.doubtful, 0u);
+    QCOMPARE(s.disturbances(), 3u + 1u + 1u + 1u);
+    // A response time for each reply taken, the late one included.
+    const std::optional<ResponseTimes::Summary> times = s.responses.summary();
+    QVERIFY(times);
+    QCOMPARE(times->count, 4);
+    QVERIFY2(times->max >= 140 && times->min < 50, qPrintable(statisticsLine(s)));
+    QVERIFY2(statisticsLine(s).startsWith(QStringLiteral("6 个请求，3 个有应答，3 个无应答，1 个坏帧")),
+             qPrintable(statisticsLine(s)));
+
+    line.tx.resetStatistics();
+    QCOMPARE(line.tx.statistics().sent, 0u);
+    QVERIFY(!line.tx.statistics().responses.summary());
 }
 
 QTEST_GUILESS_MAIN(TestTransaction)

@@ -30,8 +30,8 @@ Op write(int station, int reg, QList<quint16> values)
 class Client
 {
 public:
-    explicit Client(const QString &path)
-        : m_ctx(modbus_new_rtu(path.toLocal8Bit().constData(), 9600, 'N', 8, 1))
+    explicit Client(const QString &path, int baud = 9600)
+        : m_ctx(modbus_new_rtu(path.toLocal8Bit().constData(), baud, 'N', 8, 1))
     {
         modbus_set_response_timeout(m_ctx, 1, 0);
         m_connected = modbus_connect(m_ctx) == 0;
@@ -164,7 +164,9 @@ void TestLibmodbusMaster::requests()
 
     SimProcess sim(options);
     QVERIFY2(!sim.path().isEmpty(), qPrintable(sim.output()));
-    Client client(sim.path());
+    // A paced simulator hears only a master at its own speed.
+    const qsizetype baud = options.indexOf(QStringLiteral("--baud"));
+    Client client(sim.path(), baud >= 0 ? options.at(baud + 1).toInt() : 9600);
     QVERIFY(client.connected());
 
     QList<quint16> got;

@@ -44,7 +44,9 @@ QByteArray badCrc(QByteArray frame)
 class RawMaster
 {
 public:
-    explicit RawMaster(const Simulator &sim)
+    // A serial port opens at `baud`: a paced simulator hears only a master
+    // at its own speed.
+    explicit RawMaster(const Simulator &sim, qint32 baud = 9600)
     {
         if (sim.tcpPort() != 0) {
             auto *socket = new QTcpSocket;
@@ -54,7 +56,7 @@ public:
         } else {
             auto *port = new QSerialPort(sim.slavePath());
             m_device.reset(port);
-            opened = port->open(QIODevice::ReadWrite);
+            opened = port->open(QIODevice::ReadWrite) && port->setBaudRate(baud);
         }
         QObject::connect(m_device.get(), &QIODevice::readyRead, [this] {
             const QByteArray bytes = m_device->readAll();
@@ -91,6 +93,9 @@ struct Step
     int answeredBy = 0;
 };
 
+// Every controller answered at once.
+constexpr int collision = -1;
+
 Step step(const char *request, const char *reply = "", int answeredBy = 0)
 {
     return {sealed(request), *reply ? sealed(reply) : QByteArray(), answeredBy};
@@ -114,6 +119,9 @@ private slots:
     void pacedReplies();
     void exchanges_data();
     void exchanges();
+    void badLine_data();
+    void badLine();
+    void dropsFollowTheSeed();
     void tcpServesOneClientAtATime();
     void tcpClientLeavesMidRequest();
     void tcpClientReconnectsAtOnce();
@@ -268,7 +276,7 @@ void TestSimulator::pacedReplies()
 
     Simulator sim(options);
     QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
-    RawMaster master(sim);
+    RawMaster master(sim, options.baudRate);
     QVERIFY(master.opened);
 
     master.send(request);
@@ -344,6 +352,15 @@ void TestSimulator::exchanges_data()
         << QList{step("02 03 00 01 00 01"), step("01 03 00 01 00 01", "01 03 02 0001", 1),
                  step("00 03 00 01 00 01"), step("04 03 00 01 00 01", "04 03 02 0004", 4),
                  step("04 03 00 01 00 01")};
+    // Both controllers answer station 0: 00 03 02 00 01 and 00 03 02 00 04
+    // meet on the wire, a 0 bit winning, and make no frame.
+    QByteArray collided = sealed("00 03 02 0001");
+    const QByteArray fourth = sealed("00 03 02 0004");
+    for (qsizetype i = 0; i < collided.size(); ++i)
+        collided[i] = char(collided[i] & fourth[i]);
+    QTest::newRow("1,4 colliding: station 0 is garbage")
+        << SimulatorOptions{.stations = {1, 4}, .collide = true}
+        << QList{Step{sealed("00 03 00 01 00 01"), collided, collision}, step("04 03 00 01 00 01", "04 03 02 0004", 4)};
     QTest::newRow("silent after 0") << SimulatorOptions{.faults = {.silentAfter = 0}}
                                     << QList{step("01 03 00 06 00 01")};
 
@@ -377,11 +394,82 @@ void TestSimulator::exchanges()
         expected += s.reply;
         QTRY_COMPARE_WITH_TIMEOUT(hex(master.received), hex(expected), 5000);
         const QRegularExpression answered(QStringLiteral("reply .*[(\\s]station %1[,)]").arg(s.answeredBy));
-        if (!s.reply.isEmpty())
+        if (s.answeredBy == collision)
+            QVERIFY2(log.last().contains(QStringLiteral("collided")), qPrintable(log.last()));
+        else if (!s.reply.isEmpty())
             QVERIFY2(answered.match(log.last()).hasMatch(), qPrintable(log.last()));
         else
             QVERIFY2(log.last().contains(QStringLiteral(" no reply (")), qPrintable(log.last()));
     }
+}
+
+void TestSimulator::badLine_data()
+{
+    QTest::addColumn<SimulatorOptions>("options");
+    QTest::addColumn<qint32>("masterBaud");
+    QTest::addColumn<QByteArray>("line"); // all that reaches the master for three reads
+
+    // Three reads of register 6 at station 1, then of register 1 and 2.
+    const QByteArray r1 = sealed("01 03 02 0006");
+    const QByteArray r2 = sealed("01 03 02 0001");
+    const QByteArray r3 = sealed("01 03 02 000A");
+    QTest::newRow("request 2 lost") << SimulatorOptions{.faults = {.silent = true, .only = {2}}} << 9600 << r1 + r3;
+    QTest::newRow("reply 1 sent twice") << SimulatorOptions{.faults = {.duplicateAfterMs = 5, .only = {1}}} << 9600
+                                        << r1 + r1 + r2 + r3;
+    QTest::newRow("reply 3 cut short by 2") << SimulatorOptions{.faults = {.cutShort = 2, .only = {3}}} << 9600
+                                            << r1 + r2 + r3.first(r3.size() - 2);
+    QTest::newRow("station 9's frame before reply 2")
+        << SimulatorOptions{.faults = {.strayStation = 9, .only = {2}}} << 9600 << r1 + sealed("09 03 02 0000") + r2 + r3;
+    QTest::newRow("every request lost") << SimulatorOptions{.faults = {.dropChance = 1}} << 9600 << QByteArray();
+    QTest::newRow("paced at 1200, the master at 9600: garbage, no reply")
+        << SimulatorOptions{.baudRate = 1200, .paced = true} << 9600 << QByteArray();
+    QTest::newRow("paced at 1200, the master at 1200") << SimulatorOptions{.baudRate = 1200, .paced = true} << 1200
+                                                       << r1 + r2 + r3;
+}
+
+void TestSimulator::badLine()
+{
+    QFETCH(SimulatorOptions, options);
+    QFETCH(qint32, masterBaud);
+    QFETCH(QByteArray, line);
+
+    Simulator sim(options);
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    RawMaster master(sim, masterBaud);
+    QVERIFY(master.opened);
+    QSignalSpy exchanged(&sim, &Simulator::exchanged);
+    const QByteArray requests[] = {sealed("01 03 00 06 00 01"), sealed("01 03 00 01 00 01"), sealed("01 03 00 02 00 01")};
+    for (int i = 0; i < 3; ++i) {
+        master.send(requests[i]);
+        QTRY_COMPARE_WITH_TIMEOUT(exchanged.size(), i + 1, 5000);
+        QTest::qWait(30); // a reply sent again comes before the next request
+    }
+    QTest::qWait(50);
+    QCOMPARE(hex(master.received), hex(line));
+}
+
+void TestSimulator::dropsFollowTheSeed()
+{
+    // The same seed loses the same requests; the loss is about the chance.
+    const auto lost = [](quint32 seed) {
+        Simulator sim({.faults = {.dropChance = 0.5, .seed = seed}});
+        RawMaster master(sim);
+        QSignalSpy exchanged(&sim, &Simulator::exchanged);
+        QList<bool> answered;
+        for (int i = 0; i < 40; ++i) {
+            master.send(sealed("01 03 00 06 00 01"));
+            if (!QTest::qWaitFor([&] { return exchanged.size() == i + 1; }, 5000))
+                return QList<bool>();
+            answered << !exchanged.last().at(1).toByteArray().isEmpty();
+        }
+        return answered;
+    };
+    const QList<bool> first = lost(7);
+    QCOMPARE(first.size(), 40);
+    QCOMPARE(lost(7), first);
+    QVERIFY(lost(8) != first);
+    const qsizetype kept = first.count(true);
+    QVERIFY2(kept > 8 && kept < 32, qPrintable(QString::number(kept)));
 }
 
 void TestSimulator::tcpServesOneClientAtATime()

@@ -1,0 +1,154 @@
+#include "controllerfinder.h"
+
+#include "linesession.h"
+#include "registerreader.h"
+#include "registers.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(ControllerFinder)
+};
+
+} // namespace
+
+QList<qint32> ControllerFinder::defaultBauds()
+{
+    return {9600, 19200, 4800, 38400, 2400, 57600, 1200, 115200, 600, 300};
+}
+
+ControllerFinder::ControllerFinder(LineSession &session, QObject *parent) : QObject(parent), m_session(session)
+{
+}
+
+ControllerFinder::~ControllerFinder() = default;
+
+void ControllerFinder::start(const QList<qint32> &bauds, const QList<int> &stations)
+{
+    // Over a network the gateway sets the rate: one round at it.
+    m_bauds = m_session.isNetwork() ? QList<qint32>{0} : bauds;
+    m_stations = stations;
+    m_rate = -1;
+    m_found.clear();
+    m_garbledAt = 0;
+    m_cancelled = false;
+    m_stop = LineStop::None;
+    m_running = true;
+    QTimer::singleShot(0, this, &ControllerFinder::nextRate);
+}
+
+void ControllerFinder::cancel()
+{
+    m_cancelled = true;
+    if (m_scan && m_scan->running())
+        m_scan->cancel();
+    else if (m_reader && m_reader->running())
+        m_reader->cancel();
+}
+
+void ControllerFinder::nextRate()
+{
+    if (!m_running)
+        return;
+    if (m_cancelled) {
+        finish(LineStop::Cancelled);
+        return;
+    }
+    if (!m_found.isEmpty() || ++m_rate >= m_bauds.size()) {
+        finish(LineStop::None);
+        return;
+    }
+    m_baud = m_bauds[m_rate];
+    if (m_baud != 0 && m_baud != m_session.baud() && !m_session.reopen(m_baud)) {
+        finish(LineStop::Lost);
+        return;
+    }
+    emit progress(Text::tr("%1 波特：站 0").arg(m_baud), int(m_rate), int(m_bauds.size()));
+    m_probe = std::make_unique<StationZeroProbe>(m_session.transaction(), LineTiming::forPort(m_session.isNetwork()));
+    connect(m_probe.get(), &StationZeroProbe::finished, this, &ControllerFinder::probed);
+    m_probe->start();
+}
+
+void ControllerFinder::probed()
+{
+    const ZeroProbe probe = m_probe->result();
+    switch (probe.kind) {
+    case ZeroProbe::Lost:
+        finish(LineStop::Lost);
+        return;
+    case ZeroProbe::Silent:
+        nextRate();
+        return;
+    case ZeroProbe::Answered: {
+        // A lone controller: its address, then its channel count there.
+        FoundController found{m_baud, probe.address, -1, probe.responseMs};
+        m_found.append(found);
+        m_reader = std::make_unique<RegisterReader>(m_session.transaction(), LineTiming::forPort(m_session.isNetwork()));
+        connect(m_reader.get(), &RegisterReader::finished, this, &ControllerFinder::channelsRead);
+        m_reader->start(quint8(probe.address), {Register::channels});
+        return;
+    }
+    case ZeroProbe::Garbled: {
+        if (m_garbledAt == 0)
+            m_garbledAt = m_baud;
+        const LineTiming usual = LineTiming::forPort(m_session.isNetwork(), 0, 50);
+        m_scan = std::make_unique<StationScan>(m_session.transaction(), scanProbeTiming(probe, usual),
+                                               LineTiming::forPort(m_session.isNetwork()));
+        connect(m_scan.get(), &StationScan::progress, this, [this](int done, int total) {
+            emit progress(Text::tr("%1 波特：站 %2/%3").arg(m_baud).arg(done).arg(total), int(m_rate),
+                          int(m_bauds.size()));
+        });
+        connect(m_scan.get(), &StationScan::finished, this, &ControllerFinder::scanned);
+        m_scan->start(m_stations);
+        return;
+    }
+    }
+}
+
+void ControllerFinder::channelsRead()
+{
+    const RegisterRead &read = m_reader->result();
+    FoundController &found = m_found.last();
+    if (read.values.contains(Register::channels))
+        found.channels = read.values.value(Register::channels);
+    emit controllerFound(found);
+    if (read.stop == LineStop::Lost || read.stop == LineStop::Cancelled) {
+        finish(read.stop);
+        return;
+    }
+    nextRate();
+}
+
+void ControllerFinder::scanned()
+{
+    for (const StationFound &station : m_scan->found()) {
+        const FoundController found{m_baud, station.station, station.channels, station.responseMs};
+        m_found.append(found);
+        emit controllerFound(found);
+    }
+    if (m_scan->stop() == LineStop::Lost || m_scan->stop() == LineStop::Cancelled) {
+        finish(m_scan->stop());
+        return;
+    }
+    nextRate();
+}
+
+void ControllerFinder::finish(LineStop stop)
+{
+    m_running = false;
+    m_stop = stop;
+    emit finished();
+}
+
+QString ControllerFinder::cause() const
+{
+    if (!m_found.isEmpty())
+        return {};
+    if (m_garbledAt != 0)
+        return Text::tr("%1 波特时有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反").arg(m_garbledAt);
+    return Text::tr("在任何波特率下都没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反，以及转换器");
+}
