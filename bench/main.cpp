@@ -2,6 +2,7 @@
 // same simulated controller, how idle it stays while a request waits, and
 // how fast and small the window starts. Prints one table; asserts nothing.
 
+#include "finding.h"
 #include "idlecpu.h"
 #include "profile.h"
 #include "report.h"
@@ -36,14 +37,14 @@ int main(int argc, char *argv[])
 
     const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("log"), QStringLiteral("tcp"),
                           QStringLiteral("idle"),
-                          QStringLiteral("startup"), QStringLiteral("whole")};
+                          QStringLiteral("startup"), QStringLiteral("whole"), QStringLiteral("find")};
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup and whole unless told which;\n"
+        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup, whole and find unless told which;\n"
         "profile runs only our side of the round trip, for valgrind --tool=callgrind."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"),
-                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole or profile."),
+                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole, find or profile."),
                                  QStringLiteral("[benchmark...]"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind; with profile, presses per button (default 1000)."),
@@ -93,6 +94,8 @@ int main(int argc, char *argv[])
         ok = benchIdleCpu(intOption(parser, QStringLiteral("idle-requests"), 1)) && ok;
     if (chosen.contains(QLatin1String("whole")))
         ok = benchWholeController(intOption(parser, QStringLiteral("backups"), 1)) && ok;
+    if (chosen.contains(QLatin1String("find")))
+        ok = benchFinding() && ok;
     if (chosen.contains(QLatin1String("startup")))
         ok = benchStartUp(parser.value(QStringLiteral("window")), intOption(parser, QStringLiteral("starts"), 1)) && ok;
     return ok ? 0 : 1;

@@ -6,6 +6,9 @@
 #include "linestatistics.h"
 #include "registerreader.h"
 #include "settingtable.h"
+#include "stationzeroprobe.h"
+
+#include <QEventLoop>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -54,15 +57,18 @@ QString CtlCommand::place(int station) const
     return tr("%2 上的站 %1").arg(station).arg(m_session.portText());
 }
 
-QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg, int tries) const
+QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg, int tries)
 {
     switch (stop) {
     case LineStop::None:
         break;
-    case LineStop::Silent:
-        return tr("%1 没有应答（%2，已试 %3 次）")
-            .arg(place(station), registerName(reg))
-            .arg(tries > 0 ? tries : timing().retries + 1);
+    case LineStop::Silent: {
+        const QString sentence = tr("%1 没有应答（%2，已试 %3 次）")
+                                     .arg(place(station), registerName(reg))
+                                     .arg(tries > 0 ? tries : timing().retries + 1);
+        const QString cause = silenceCause(station);
+        return cause.isEmpty() ? sentence : tr("%1：%2").arg(sentence, cause);
+    }
     case LineStop::Lost:
         return tr("串口 %1 在询问%2 的 %3 时中断：%4")
             .arg(m_session.portText(), tr("站 %1").arg(station), registerName(reg), m_session.error());
@@ -74,12 +80,40 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg, int tr
     return {};
 }
 
+QString CtlCommand::silenceCause(int station)
+{
+    if (!m_session.transaction().statistics().sent)
+        return {};
+    // A nested loop: the sentence is wanted now, and the command has
+    // finished its own work on the line.
+    StationZeroProbe probe(m_session.transaction(), timing(0));
+    QEventLoop loop;
+    connect(&probe, &StationZeroProbe::finished, &loop, &QEventLoop::quit);
+    probe.start();
+    loop.exec();
+    const ZeroProbe &found = probe.result();
+    switch (found.kind) {
+    case ZeroProbe::Answered:
+        if (found.address != station && station != 0)
+            return tr("站 0 有控制器应答，它的站地址是 %1，不是 %2").arg(found.address).arg(station);
+        return tr("站 0 有应答，线路是通的：控制器可能正忙，或这些寄存器不应答");
+    case ZeroProbe::Garbled:
+        return tr("站 0 有应答，但它的帧无法读出：几个控制器同时应答，或波特率不对、有干扰、A、B 线接反");
+    case ZeroProbe::Silent:
+        return tr("没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，"
+                  "以及波特率（qv27ctl find 会逐个尝试）");
+    case ZeroProbe::Lost:
+        break;
+    }
+    return {};
+}
+
 QString CtlCommand::refusalSentence(int station, quint16 reg, int code) const
 {
     return tr("%1 拒绝读取 %2（异常码 %3）").arg(place(station), registerName(reg)).arg(exceptionCode(code));
 }
 
-QString CtlCommand::readFailure(const RegisterRead &read, int station) const
+QString CtlCommand::readFailure(const RegisterRead &read, int station)
 {
     if (read.stop != LineStop::None)
         return stopSentence(station, read.stop, read.stoppedAt, read.stoppedTries);

@@ -39,12 +39,15 @@ protected:
     // "station 5 on /dev/ttyUSB0"
     QString place(int station) const;
     // The sentence for a run that stopped at this register.
-    QString stopSentence(int station, LineStop stop, quint16 reg, int tries = 0) const;
+    QString stopSentence(int station, LineStop stop, quint16 reg, int tries = 0);
+    // Why a station may not answer: asks station 0, which any controller
+    // answers, and says what came back.
+    QString silenceCause(int station);
     // The sentence for a register the controller would not let be read.
     QString refusalSentence(int station, quint16 reg, int code) const;
     // Why a read came back short: it stopped, or the controller refused a
     // register (the first one). Empty when every register came back.
-    QString readFailure(const RegisterRead &read, int station) const;
+    QString readFailure(const RegisterRead &read, int station);
     // Ends the command from the event loop.
     void done(int exitCode);
     // Puts every exchange of the line on record.

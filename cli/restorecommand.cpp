@@ -90,7 +90,7 @@ RestoreCommand::RowStatus RestoreCommand::status(const SettingDifference &differ
     return {RowStatus::NotReadBack, tr("已写入，未读回")};
 }
 
-QStringList RestoreCommand::problems() const
+QStringList RestoreCommand::problems()
 {
     const RestoreResult &result = m_job->result();
     const int asked = m_options.station();

@@ -32,7 +32,7 @@ private:
     void showProgress(RestoreResult::Stage stage, int done, int total);
     void restored();
     RowStatus status(const SettingDifference &difference) const;
-    QStringList problems() const;
+    QStringList problems();
     QString noDifferenceLine() const;
 
     std::unique_ptr<RestoreJob> m_job;

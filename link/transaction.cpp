@@ -26,8 +26,13 @@ int interFrameGapMs(qint32 baudRate)
     return int(std::ceil(3.5 * 11 * 1000 / baudRate));
 }
 
-QString noReplyLine(int waitMs)
+QString noReplyLine(int waitMs, bool unframedBytes)
 {
+    // Bytes came, but no frame: the likeliest causes, said where the
+    // technician looks.
+    if (unframedBytes)
+        return Transaction::tr("无应答（%1 ms）：收到的字节不成帧——波特率不对、有干扰，或 A、B 线接反").arg(waitMs)
+               + QStringLiteral("\r\n");
     return Transaction::tr("无应答（%1 ms）").arg(waitMs) + QStringLiteral("\r\n");
 }
 
@@ -262,7 +267,7 @@ void Transaction::deadlinePassed()
 
     ++m_statistics.noReply;
     if (m_logEnabled)
-        appendMonitor(noReplyLine(m_inForce->waitMs));
+        appendMonitor(noReplyLine(m_inForce->waitMs, m_rxBuffer.size() > m_frameFrom && !m_acceptedKind));
     finish(ExchangeResult::NoReply, {});
 }
 

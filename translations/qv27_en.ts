@@ -203,6 +203,26 @@
         <source>%1 的应答不可信：线路出错，重读 %2 的结果每次都不同</source>
         <translation>the replies of %1 cannot be trusted: the line misbehaved, and %2 read differently each time it was read again</translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>站 0 有控制器应答，它的站地址是 %1，不是 %2</source>
+        <translation>a controller answers at station %1, not %2</translation>
+    </message>
+    <message>
+        <source>站 0 有应答，线路是通的：控制器可能正忙，或这些寄存器不应答</source>
+        <translation>station 0 answers, so the line works: the controller may be busy, or does not answer for these registers</translation>
+    </message>
+    <message>
+        <source>站 0 有应答，但它的帧无法读出：几个控制器同时应答，或波特率不对、有干扰、A、B 线接反</source>
+        <translation>station 0 answers, but its frames are unreadable: several controllers answering at once, or a wrong baud rate, noise, or A/B swapped</translation>
+    </message>
+    <message>
+        <source>没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，以及波特率（qv27ctl find 会逐个尝试）</source>
+        <translation>no bytes came back: check the controller&apos;s power and wiring, that A and B are not swapped, the adapter, and the baud rate (qv27ctl find tries each)</translation>
+    </message>
 </context>
 <context>
     <name>DiffCommand</name>
@@ -1399,6 +1419,10 @@ Port: %1<byte value="xd"/>
     <message>
         <source>串口未打开，请求未发送</source>
         <translation>Port not open: nothing sent</translation>
+    </message>
+    <message>
+        <source>无应答（%1 ms）：收到的字节不成帧——波特率不对、有干扰，或 A、B 线接反</source>
+        <translation>No reply (%1 ms): the bytes that came made no frame: a wrong baud rate, noise, or A/B swapped</translation>
     </message>
 </context>
 <context>

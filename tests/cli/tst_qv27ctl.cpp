@@ -162,8 +162,9 @@ void TestQv27ctl::severalStationsGoOnPastASilentOne()
                                    "--timeout", "100", "--quiet"});
     QVERIFY2(run.exitCode == 1, said(run));
     QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"station-1.json", "station-3.json"}));
+    // Station 0, which any controller answers, tells who is there instead.
     QCOMPARE(run.err, QStringLiteral("qv27ctl: station 2 on %1 did not answer about address (register 1) after 3 "
-                                     "tries; no backup of it was written\n")
+                                     "tries: a controller answers at station 1, not 2; no backup of it was written\n")
                           .arg(controllers.port()));
     QCOMPARE(loadBackupFile(QDir(folder).filePath(QStringLiteral("station-3.json"))).backup.values,
              nonFactoryValues(3));
@@ -326,7 +327,9 @@ void TestQv27ctl::stationStopsAnsweringMidRestore()
     QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("\\nchannel 1 lower_limit +-10 +-0.3 +not written\\n"))),
              said(run));
     QCOMPARE(run.err, QStringLiteral("qv27ctl: station 1 on %1 did not answer about channel 1 upper_limit (register 101) "
-                                     "after 3 tries\n")
+                                     "after 3 tries: no bytes came back: check the controller's power and wiring, "
+                                     "that A and B are not swapped, the adapter, and the baud rate (qv27ctl find "
+                                     "tries each)\n")
                           .arg(controller.port())
                       + QStringLiteral("the address or baud rate differs from the file and was left as it is; "
                                        "--include-address writes them, last\n"));

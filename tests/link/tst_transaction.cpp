@@ -101,6 +101,7 @@ void TestTransaction::replies_data()
     const QString replyLine = receiveLine(reply);
     // A read of one register at 9600 baud waits 100 ms + 15 bytes on the wire.
     const QString none = QStringLiteral("无应答（116 ms）\r\n");
+    const QString unframed = QStringLiteral("无应答（116 ms）：收到的字节不成帧——波特率不对、有干扰，或 A、B 线接反\r\n");
 
     QTest::newRow("one piece") << QList<Piece>{{0, reply}} << 1 << replyLine;
     QTest::newRow("two pieces, 3 then the rest")
@@ -110,11 +111,11 @@ void TestTransaction::replies_data()
                         {40, reply.mid(4, 1)}, {50, reply.mid(5, 1)}, {60, reply.mid(6, 1)}}
         << 1 << replyLine;
     QTest::newRow("300 ms late: no reply said, then decoded") << QList<Piece>{{300, reply}} << 1 << none + replyLine;
-    QTest::newRow("stray byte before") << QList<Piece>{{0, QByteArray(1, '\x55') + reply}} << 0 << none;
+    QTest::newRow("stray byte before") << QList<Piece>{{0, QByteArray(1, '\x55') + reply}} << 0 << unframed;
     QTest::newRow("stray byte, then reply")
-        << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 0 << none;
-    QTest::newRow("bad CRC") << QList<Piece>{{0, reply.left(6) + char(reply[6] ^ 1)}} << 0 << none;
-    QTest::newRow("truncated") << QList<Piece>{{0, reply.left(6)}} << 0 << none;
+        << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 0 << unframed;
+    QTest::newRow("bad CRC") << QList<Piece>{{0, reply.left(6) + char(reply[6] ^ 1)}} << 0 << unframed;
+    QTest::newRow("truncated") << QList<Piece>{{0, reply.left(6)}} << 0 << unframed;
     QTest::newRow("second frame after an accepted one: shown, set aside")
         << QList<Piece>{{0, reply}, {30, reply}} << 1
         << replyLine + replyLine + QStringLiteral("没有请求在等待应答：重复的应答或他站的帧，未采用\r\n");
