@@ -4,6 +4,8 @@
 
 ToolLine::ToolLine(const QString &portText) : m_portText(portText)
 {
+    // Station 0, as the window starts: every request goes to the box's station.
+    m_fields.setText(QStringLiteral("localAddr"), QStringLiteral("0"));
     m_fields.setSelectedIndex(QStringLiteral("T_ch"), 6);
     m_fields.setText(QStringLiteral("T_ch"), QStringLiteral("7"));
     m_fields.setText(QStringLiteral("high"), QStringLiteral("-3.5"));

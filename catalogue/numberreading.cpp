@@ -45,10 +45,34 @@ std::optional<double> readPlainNumber(const QString &text, const QString &point)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+// Commoner still: ASCII digits alone, with a sign perhaps (the station box,
+// the channel, a delay). Read without asking the locale anything.
+std::optional<double> readDigits(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 16)
+        return std::nullopt;
+    qsizetype i = 0;
+    const bool negative = text[0] == QLatin1Char('-');
+    if (negative || text[0] == QLatin1Char('+'))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
 } // namespace
 
 std::optional<double> readNumber(const QString &text)
 {
+    if (const std::optional<double> digits = readDigits(text))
+        return digits;
     if (const std::optional<double> plain = readPlainNumber(text, QLocale().decimalPoint()))
         return plain;
 

@@ -64,7 +64,9 @@ private:
     std::optional<quint8> station();
     std::optional<quint16> startRegister();
     std::optional<QList<quint16>> values();
-    std::optional<qint64> integer(const QString &control, const Range &range, const QString &caption);
+    // `captionSource` names the field in a refusal ("Form1" context),
+    // translated only then: a press that goes through pays nothing for it.
+    std::optional<qint64> integer(const QString &control, const Range &range, const char *captionSource);
     std::optional<quint16> word(const char *field, const Range &range);
     Range documented(const Range &encoding) const;
 
@@ -86,13 +88,14 @@ bool Builder::selected() const
     return false;
 }
 
-std::optional<qint64> Builder::integer(const QString &control, const Range &range, const QString &caption)
+std::optional<qint64> Builder::integer(const QString &control, const Range &range, const char *captionSource)
 {
     const QString text = m_fields.text(control);
     const std::optional<qint64> value = readRounded(text, range.scale);
     if (value && *value >= range.low && *value <= range.high)
         return value;
-    m_refusal = rangeMessage(text, caption, Asked::Number, double(range.low) / range.scale,
+    m_refusal = rangeMessage(text, QCoreApplication::translate("Form1", captionSource), Asked::Number,
+                             double(range.low) / range.scale,
                              double(range.high) / range.scale, range.scale == 1 ? 0 : 1);
     return std::nullopt;
 }
@@ -100,7 +103,7 @@ std::optional<qint64> Builder::integer(const QString &control, const Range &rang
 // A register value: negative numbers travel as 16-bit two's complement.
 std::optional<quint16> Builder::word(const char *field, const Range &range)
 {
-    const std::optional<qint64> value = integer(QString::fromLatin1(field), range, caption());
+    const std::optional<qint64> value = integer(QString::fromLatin1(field), range, m_request.group);
     if (!value)
         return std::nullopt;
     return quint16(*value & 0xFFFF);
@@ -109,7 +112,7 @@ std::optional<quint16> Builder::word(const char *field, const Range &range)
 std::optional<quint8> Builder::station()
 {
     const std::optional<qint64> value =
-        integer(QStringLiteral("localAddr"), byteRange, QCoreApplication::translate("Form1", "站地址"));
+        integer(QStringLiteral("localAddr"), byteRange, QT_TRANSLATE_NOOP("Form1", "站地址"));
     if (!value)
         return std::nullopt;
     return quint8(*value);
