@@ -3,6 +3,7 @@
 #include "linesession.h"
 #include "registerreader.h"
 #include "registers.h"
+#include "transaction.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -21,7 +22,15 @@ QList<qint32> ControllerFinder::defaultBauds()
     return {9600, 19200, 4800, 38400, 2400, 57600, 1200, 115200, 600, 300};
 }
 
-ControllerFinder::ControllerFinder(LineSession &session, QObject *parent) : QObject(parent), m_session(session)
+ControllerFinder::ControllerFinder(Transaction &transaction, bool network, std::function<bool(qint32)> reopenAt,
+                                   QObject *parent)
+    : QObject(parent), m_transaction(transaction), m_network(network), m_reopenAt(std::move(reopenAt))
+{
+}
+
+ControllerFinder::ControllerFinder(LineSession &session, QObject *parent)
+    : ControllerFinder(session.transaction(), session.isNetwork(), [&session](qint32 baud) { return session.reopen(baud); },
+                       parent)
 {
 }
 
@@ -30,7 +39,7 @@ ControllerFinder::~ControllerFinder() = default;
 void ControllerFinder::start(const QList<qint32> &bauds, const QList<int> &stations)
 {
     // Over a network the gateway sets the rate: one round at it.
-    m_bauds = m_session.isNetwork() ? QList<qint32>{0} : bauds;
+    m_bauds = m_network ? QList<qint32>{0} : bauds;
     m_stations = stations;
     m_rate = -1;
     m_found.clear();
@@ -63,12 +72,12 @@ void ControllerFinder::nextRate()
         return;
     }
     m_baud = m_bauds[m_rate];
-    if (m_baud != 0 && m_baud != m_session.baud() && !m_session.reopen(m_baud)) {
+    if (m_baud != 0 && m_baud != m_transaction.baudRate() && !m_reopenAt(m_baud)) {
         finish(LineStop::Lost);
         return;
     }
     emit progress(Text::tr("%1 波特：站 0").arg(m_baud), int(m_rate), int(m_bauds.size()));
-    m_probe = std::make_unique<StationZeroProbe>(m_session.transaction(), LineTiming::forPort(m_session.isNetwork()));
+    m_probe = std::make_unique<StationZeroProbe>(m_transaction, LineTiming::forPort(m_network));
     connect(m_probe.get(), &StationZeroProbe::finished, this, &ControllerFinder::probed);
     m_probe->start();
 }
@@ -87,7 +96,7 @@ void ControllerFinder::probed()
         // A lone controller: its address, then its channel count there.
         FoundController found{m_baud, probe.address, -1, probe.responseMs};
         m_found.append(found);
-        m_reader = std::make_unique<RegisterReader>(m_session.transaction(), LineTiming::forPort(m_session.isNetwork()));
+        m_reader = std::make_unique<RegisterReader>(m_transaction, LineTiming::forPort(m_network));
         connect(m_reader.get(), &RegisterReader::finished, this, &ControllerFinder::channelsRead);
         m_reader->start(quint8(probe.address), {Register::channels});
         return;
@@ -95,9 +104,9 @@ void ControllerFinder::probed()
     case ZeroProbe::Garbled: {
         if (m_garbledAt == 0)
             m_garbledAt = m_baud;
-        const LineTiming usual = LineTiming::forPort(m_session.isNetwork(), 0, 50);
-        m_scan = std::make_unique<StationScan>(m_session.transaction(), scanProbeTiming(probe, usual),
-                                               LineTiming::forPort(m_session.isNetwork()));
+        const LineTiming usual = LineTiming::forPort(m_network, 0, 50);
+        m_scan = std::make_unique<StationScan>(m_transaction, scanProbeTiming(probe, usual),
+                                               LineTiming::forPort(m_network));
         connect(m_scan.get(), &StationScan::progress, this, [this](int done, int total) {
             emit progress(Text::tr("%1 波特：站 %2/%3").arg(m_baud).arg(done).arg(total), int(m_rate),
                           int(m_bauds.size()));

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class LineSession;
+class Transaction;
 
 struct FoundController
 {
@@ -38,6 +40,10 @@ public:
     // controller lists but does not support, is left out.
     static QList<qint32> defaultBauds();
 
+    // `reopenAt` puts the port at another rate; false when it cannot.
+    ControllerFinder(Transaction &transaction, bool network, std::function<bool(qint32 baud)> reopenAt,
+                     QObject *parent = nullptr);
+    // On qv27ctl's line session.
     explicit ControllerFinder(LineSession &session, QObject *parent = nullptr);
     ~ControllerFinder() override;
 
@@ -65,7 +71,9 @@ private:
     void scanned();
     void finish(LineStop stop);
 
-    LineSession &m_session;
+    Transaction &m_transaction;
+    bool m_network = false;
+    std::function<bool(qint32)> m_reopenAt;
     QList<qint32> m_bauds;
     QList<int> m_stations;
     qsizetype m_rate = -1;

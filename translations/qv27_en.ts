@@ -589,6 +589,22 @@
         <comment>switch</comment>
         <translation>Off</translation>
     </message>
+    <message>
+        <source>线路</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>查找控制器</source>
+        <translation>Find controllers</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Reset</translation>
+    </message>
 </context>
 <context>
     <name>GetCommand</name>
@@ -653,6 +669,73 @@
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>LineTab</name>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>站</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>通道数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>应答 (ms)</source>
+        <translation>Reply (ms)</translation>
+    </message>
+    <message>
+        <source>无法打开串口：%1</source>
+        <translation>Cannot open the port: %1</translation>
+    </message>
+    <message>
+        <source>查找中……</source>
+        <translation>Finding…</translation>
+    </message>
+    <message>
+        <source>网关</source>
+        <translation>gateway</translation>
+    </message>
+    <message>
+        <source>查找时串口连接中断</source>
+        <translation>The port was lost while finding</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>没有找到控制器：%1</source>
+        <translation>No controller found: %1</translation>
+    </message>
+    <message>
+        <source>找到 %1 个控制器：选中一个，按“使用”</source>
+        <translation>Found %1 controller(s): select one and press &quot;Use&quot;</translation>
+    </message>
+    <message>
+        <source>无法以 %1 波特打开串口：%2</source>
+        <translation>Cannot open the port at %1 baud: %2</translation>
+    </message>
+    <message>
+        <source>串口已以 %1 波特打开，站地址为 %2</source>
+        <translation>The port is open at %1 baud, and the station is %2</translation>
+    </message>
+    <message>
+        <source>请求 %1，有应答 %2，无应答 %3，坏帧 %4
+异常应答 %5，迟到 %6，不符 %7，多余 %8</source>
+        <translation>Requests %1, answered %2, no reply %3, spoilt %4
+exceptions %5, late %6, misfit %7, extra %8</translation>
+    </message>
+    <message>
+        <source>
+应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5</source>
+        <translation>
+Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
     </message>
 </context>
 <context>
@@ -855,6 +938,13 @@ Port: %1<byte value="xd"/>
     <message>
         <source>请先选择</source>
         <translation>Please choose first</translation>
+    </message>
+</context>
+<context>
+    <name>ResponseChart</name>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "lamp.h"
 #include "portlist.h"
+#include "responsechart.h"
 #include "settingview.h"
 #include "tabcontrol.h"
 
@@ -14,12 +15,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTableWidget>
 
 #include <iterator>
 
 namespace {
 
-enum class Kind { Title, Label, Frame, Button, ValueBox, TextBox, List, PortList, Lamp, Tabs, Monitor, Grid, Progress };
+enum class Kind { Title, Label, Frame, Button, ValueBox, TextBox, List, PortList, Lamp, Tabs, Monitor, Grid, Progress,
+                  Table, Chart };
 
 struct Control
 {
@@ -43,10 +46,12 @@ constexpr const char *tab0 = "SSTab1Tab0";
 constexpr const char *tab1 = "SSTab1Tab1";
 constexpr const char *tab2 = "SSTab1Tab2";
 constexpr const char *tab3 = "SSTab1Tab3";
+constexpr const char *tab4 = "SSTab1Tab4";
 
-const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3};
+const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3, tab4};
 const char *const tabCaptions[] = {QT_TRANSLATE_NOOP("Form1", "基本"), QT_TRANSLATE_NOOP("Form1", "上下限"),
-                                   QT_TRANSLATE_NOOP("Form1", "单总线专用项"), QT_TRANSLATE_NOOP("Form1", "全部参数")};
+                                   QT_TRANSLATE_NOOP("Form1", "单总线专用项"), QT_TRANSLATE_NOOP("Form1", "全部参数"),
+                                   QT_TRANSLATE_NOOP("Form1", "线路")};
 
 // In creation order: a parent comes before its children, and a control that
 // lies over a frame without belonging to it comes after that frame.
@@ -166,6 +171,18 @@ const Control controls[] = {
     {Kind::Label, "tableSource", tab3, 120, 3420, 2700, 390, ""},
     {Kind::Label, "runStatus", tab3, 120, 3810, 2700, 420, ""},
     {Kind::Grid, "channelView", tab3, 2940, 930, 6285, 3300, ""},
+
+    // 线路: finding the controllers on the line, and the line's statistics
+    // with the last response times.
+    {Kind::Button, "findButton", tab4, 120, 450, 1800, 390, QT_TRANSLATE_NOOP("Form1", "查找控制器")},
+    {Kind::Button, "useButton", tab4, 1980, 450, 900, 390, QT_TRANSLATE_NOOP("Form1", "使用")},
+    {Kind::Progress, "findProgress", tab4, 3000, 480, 2760, 330, ""},
+    {Kind::Button, "findCancelButton", tab4, 5880, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "取消")},
+    {Kind::Button, "resetStatsButton", tab4, 8145, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "清零")},
+    {Kind::Table, "foundList", tab4, 120, 930, 4560, 1440, ""},
+    {Kind::Label, "lineStatistics", tab4, 4800, 930, 4425, 1440, ""},
+    {Kind::Label, "findStatus", tab4, 120, 2430, 9105, 390, ""},
+    {Kind::Chart, "responseChart", tab4, 120, 2880, 9105, 1350, ""},
 };
 
 QStringList numbers(int first, int last)
@@ -251,6 +268,10 @@ QWidget *create(const Control &c, QWidget *parent)
         return new SettingView(parent);
     case Kind::Progress:
         return new QProgressBar(parent);
+    case Kind::Table:
+        return new QTableWidget(parent);
+    case Kind::Chart:
+        return new ResponseChart(parent);
     }
     return nullptr;
 }

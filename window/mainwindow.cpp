@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "formlayout.h"
 #include "growingtab.h"
+#include "linetab.h"
 #include "networkaddress.h"
 #include "wholecontrollertab.h"
 
@@ -44,6 +45,8 @@ Form1::Form1(QWidget *parent)
     m_catalogue = std::make_unique<Catalogue>(m_transaction, m_fields);
     m_wholeController = std::make_unique<WholeControllerTab>(*this, m_transaction, m_port);
     m_wholeController->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
+    m_lineTab = std::make_unique<LineTab>(*this, m_transaction, m_port);
+    m_lineTab->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
 
     connect(m_openButton, &QPushButton::clicked, this, &Form1::openPort);
     connect(m_closeButton, &QPushButton::clicked, this, &Form1::closePort);
@@ -51,6 +54,13 @@ Form1::Form1(QWidget *parent)
     connect(&m_connection, &PortConnection::message, this, &Form1::showPortMessage);
     connect(m_wholeController.get(), &WholeControllerTab::message, this, &Form1::showMessage);
     connect(m_wholeController.get(), &WholeControllerTab::runningChanged, this, &Form1::lockForRun);
+    connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_lineTab.get(), &LineTab::setLineTaken);
+    connect(m_lineTab.get(), &LineTab::message, this, &Form1::showMessage);
+    connect(m_lineTab.get(), &LineTab::runningChanged, this, [this](bool running) {
+        // The fourth tab waits while the line is searched.
+        control<QWidget>("SSTab1Tab3")->setEnabled(!running);
+        lockForRun(running);
+    });
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
     connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
     connect(m_portList, &QComboBox::editTextChanged, this, &Form1::explainBaudFor);
@@ -77,6 +87,7 @@ Form1::~Form1() = default;
 void Form1::closeEvent(QCloseEvent *event)
 {
     m_wholeController->abandon();
+    m_lineTab->abandon();
     m_transaction.abandon();
     QWidget::closeEvent(event);
 }
@@ -128,7 +139,7 @@ void Form1::closePort()
 
 void Form1::showPortControls(const PortControls &controls)
 {
-    const bool running = m_wholeController && m_wholeController->running();
+    const bool running = (m_wholeController && m_wholeController->running()) || (m_lineTab && m_lineTab->running());
     m_portList->setEnabled(controls.portListEnabled);
     m_openButton->setEnabled(controls.openEnabled && !running);
     m_closeButton->setEnabled(controls.closeEnabled && !running);
@@ -136,6 +147,8 @@ void Form1::showPortControls(const PortControls &controls)
 
 void Form1::showPortMessage(const QString &text)
 {
+    if (m_lineTab->running())
+        return; // the search reopens the port at each rate; it says what came of it
     if (m_wholeController->running())
         m_wholeController->holdPortMessage(text);
     else

@@ -15,6 +15,7 @@ class Catalogue;
 class DropDownList;
 class ExchangeLog;
 class GrowingTab;
+class LineTab;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<WholeControllerTab> m_wholeController;
     std::unique_ptr<GrowingTab> m_growth;
+    std::unique_ptr<LineTab> m_lineTab;
     ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;

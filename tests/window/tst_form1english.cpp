@@ -134,6 +134,7 @@ void TestForm1English::fixedWords_data()
     QTest::newRow("tab 1") << "1" << "Limits";
     QTest::newRow("tab 2") << "2" << "1-Wire";
     QTest::newRow("tab 3") << "3" << "All settings";
+    QTest::newRow("tab 4") << "4" << "Line";
 }
 
 void TestForm1English::fixedWords()
