@@ -96,10 +96,20 @@ void ScanCommand::scanned()
         return;
     }
     if (found.isEmpty()) {
-        const bool garbled = m_probe->result().kind == ZeroProbe::Garbled;
-        const QString cause = garbled ? tr("有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反")
-                                      : tr("没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，"
-                                           "以及波特率（qv27ctl find 会逐个尝试）");
+        QString cause;
+        switch (m_probe->result().kind) {
+        case ZeroProbe::Answered:
+            cause = tr("站 0 有控制器应答，它的站地址是 %1，不在所询问的站中").arg(m_probe->result().address);
+            break;
+        case ZeroProbe::Garbled:
+            cause = tr("有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反");
+            break;
+        case ZeroProbe::Silent:
+        case ZeroProbe::Lost:
+            cause = tr("没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，"
+                       "以及波特率（qv27ctl find 会逐个尝试）");
+            break;
+        }
         m_console.error(tr("%1 上没有控制器以 %2 波特应答：%3").arg(m_session.portText()).arg(m_options.baud).arg(cause));
         done(ExitFailed);
         return;

@@ -1096,6 +1096,10 @@ Port: %1<byte value="xd"/>
         <source>%1 上没有控制器以 %2 波特应答：%3</source>
         <translation>no controller answered on %1 at %2 baud: %3</translation>
     </message>
+    <message>
+        <source>站 0 有控制器应答，它的站地址是 %1，不在所询问的站中</source>
+        <translation>a controller answers at station %1, outside the stations asked</translation>
+    </message>
 </context>
 <context>
     <name>SerialPort</name>

@@ -506,7 +506,10 @@ void TestQv27ctl::scan()
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "10-12", "--json"});
     QVERIFY2(run.exitCode == 1, said(run));
     QCOMPARE(run.out, QStringLiteral("[\n]\n"));
-    QVERIFY(run.err.contains(QStringLiteral("no controller answered on %1").arg(controllers.port())));
+    // Station 0, asked first, says who is there.
+    QCOMPARE(run.err, QStringLiteral("qv27ctl: no controller answered on %1 at 9600 baud: a controller answers at "
+                                     "station 2, outside the stations asked\n")
+                          .arg(controllers.port()));
 }
 
 void TestQv27ctl::badUsage_data()
