@@ -5,29 +5,16 @@
 #include "replyfit.h"
 #include "report.h"
 #include "simprocess.h"
+#include "stopwatch.h"
 #include "stationscan.h"
 #include "stationzeroprobe.h"
 
 #include <QEventLoop>
 
-#include <chrono>
 #include <functional>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()> &work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-QString seconds(double value)
-{
-    return QString::number(value, 'f', 3) + QStringLiteral(" s");
-}
 
 template <typename Job> void waitFor(Job &job)
 {

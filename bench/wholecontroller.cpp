@@ -11,30 +11,17 @@
 #include "samples.h"
 #include "settingtable.h"
 #include "simprocess.h"
+#include "stopwatch.h"
 
 #include <QEventLoop>
 
-#include <chrono>
 #include <functional>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr qint32 baud = 9600;
 const QString baudText = QString::number(baud);
 
-double secondsOf(const std::function<void()> &work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-QString seconds(double value)
-{
-    return QString::number(value, 'f', 3) + QStringLiteral(" s");
-}
 
 // Runs a job on the event loop until it says it has finished.
 template <typename Job>

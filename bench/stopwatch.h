@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+// Wall time of a piece of work, for the benchmarks that time whole runs.
+inline double secondsOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "1.558 s"
+inline QString seconds(double value)
+{
+    return QString::number(value, 'f', 3) + QStringLiteral(" s");
+}
