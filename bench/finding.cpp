@@ -15,7 +15,6 @@
 
 namespace {
 
-
 template <typename Job> void waitFor(Job &job)
 {
     QEventLoop loop;

@@ -22,7 +22,6 @@ namespace {
 constexpr qint32 baud = 9600;
 const QString baudText = QString::number(baud);
 
-
 // Runs a job on the event loop until it says it has finished.
 template <typename Job>
 void runToEnd(Job &job, const std::function<void()> &start)
