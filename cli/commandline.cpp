@@ -23,6 +23,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("backup"), Command::Backup}, {QStringLiteral("restore"), Command::Restore},
     {QStringLiteral("diff"), Command::Diff},     {QStringLiteral("scan"), Command::Scan},
     {QStringLiteral("find"), Command::Find},
+    {QStringLiteral("monitor"), Command::Monitor},
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
     {QStringLiteral("log"), Command::Log},
 };
@@ -39,6 +40,8 @@ const QString quiet = QStringLiteral("quiet");
 const QString timeout = QStringLiteral("timeout");
 const QString stats = QStringLiteral("stats");
 const QString bauds = QStringLiteral("bauds");
+const QString pcap = QStringLiteral("pcap");
+const QString duration = QStringLiteral("duration");
 const QString stations = QStringLiteral("stations");
 const QString channel = QStringLiteral("channel");
 const QString noLog = QStringLiteral("no-log");
@@ -74,6 +77,8 @@ QString description()
                     "  get NAME [--channel C] --port P [--station S]\n"
                     "  set NAME VALUE [--channel C] --port P [--station S]\n"
                     "      读取或写入一个参数；set 会读回。\n"
+                    "  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]\n"
+                    "      监听另一个主站与控制器之间的通信，用控制器的话说出每次交换；从不发送。\n"
                     "  log [--since DATE] [--station S] [--writes]\n"
                     "      列出通信记录：发出的每个请求及其应答，保存在\n"
                     "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
@@ -97,18 +102,24 @@ bool belongs(const QString &option, Command command, bool twoFiles)
     using enum Command;
     if (option == Opt::lang)
         return true;
-    if (option == Opt::since || option == Opt::writes)
+    if (option == Opt::since)
         return command == Log;
+    if (option == Opt::writes)
+        return command == Log || command == Monitor;
     if (option == Opt::noLog)
-        return command != Log;
+        return command != Log && command != Monitor;
     if (command == Log)
         return option == Opt::station;
+    if (option == Opt::pcap || option == Opt::duration)
+        return command == Monitor;
+    if (command == Monitor)
+        return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
     if (option == Opt::output)
         return command == Backup;
     if (option == Opt::dryRun || option == Opt::includeAddress)
         return command == Restore;
     if (option == Opt::json)
-        return command == Diff || command == Scan || command == Find || command == Get;
+        return command == Diff || command == Scan || command == Find || command == Get || command == Monitor;
     if (option == Opt::stations)
         return command == Scan || command == Find;
     if (option == Opt::bauds)
@@ -140,7 +151,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(description());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set 或 log。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log 或 monitor。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -167,7 +178,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         {Opt::stats, Text::tr("结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。")},
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
          QStringLiteral("date")},
-        {Opt::writes, Text::tr("log：只列出写入（功能码 6 和 16）。")},
+        {Opt::writes, Text::tr("log、monitor：只列出写入（功能码 6 和 16）。")},
+        {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
+         QStringLiteral("file")},
+        {Opt::duration, Text::tr("monitor：监听这么多秒后停止（默认直到 Ctrl-C）。"), QStringLiteral("s")},
         languageOption(),
     });
 
@@ -182,10 +196,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set 或 log"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set 或 log")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log 或 monitor")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -202,6 +216,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Get: return 1;
         case Set: return 2;
         case Log: return 0;
+        case Monitor: return 0;
         }
         return 0;
     }();
@@ -229,6 +244,33 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             options.logQuery.station = *station;
         }
         options.logQuery.writesOnly = parser.isSet(Opt::writes);
+        return {options, ExitOk, {}, {}};
+    }
+
+    if (options.command == Monitor) {
+        options.port = parser.value(Opt::port);
+        if (options.port.trimmed().isEmpty())
+            return usageError(Text::tr("%1 需要 --port").arg(name));
+        const std::optional<int> rate = wholeNumberInRange(parser.value(Opt::baud), 1, 4000000);
+        if (!rate)
+            return usageError(Text::tr("--baud 须为每秒位数，整数，如 9600"));
+        options.baud = *rate;
+        if (parser.isSet(Opt::station)) {
+            const std::optional<int> station = wholeNumberInRange(parser.value(Opt::station), 0, 255);
+            if (!station)
+                return usageError(Text::tr("monitor --station 须为 0 到 255 之间的一个站"));
+            options.logQuery.station = *station;
+        }
+        options.logQuery.writesOnly = parser.isSet(Opt::writes);
+        options.pcap = parser.value(Opt::pcap);
+        if (parser.isSet(Opt::duration)) {
+            const std::optional<int> seconds = wholeNumberInRange(parser.value(Opt::duration), 1, 86400 * 7);
+            if (!seconds)
+                return usageError(Text::tr("--duration 须为 1 到 604800 之间的整数秒数"));
+            options.durationS = *seconds;
+        }
+        options.json = parser.isSet(Opt::json);
+        options.quiet = parser.isSet(Opt::quiet);
         return {options, ExitOk, {}, {}};
     }
 

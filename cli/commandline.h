@@ -17,7 +17,7 @@ enum ExitCode : int {
     ExitDiffer = 3, // diff: there are differences
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
@@ -41,7 +41,9 @@ struct CtlOptions
     QList<quint16> valueRegisters; // set VALUE encoded
     bool noLog = false;         // keep no record of the exchanges
     bool stats = false;         // the line's statistics at the end
-    ExchangeLogQuery logQuery;  // log: which lines
+    ExchangeLogQuery logQuery;  // log, monitor: which lines
+    QString pcap;               // monitor --pcap
+    int durationS = 0;          // monitor --duration; 0: until Ctrl-C
 
     int station() const { return stations.first(); }
 };

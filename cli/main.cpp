@@ -9,6 +9,7 @@
 #include "getcommand.h"
 #include "language.h"
 #include "logcommand.h"
+#include "monitorcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
 #include "version.h"
@@ -33,6 +34,7 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Diff: return std::make_unique<DiffCommand>(options, console);
     case Command::Scan: return std::make_unique<ScanCommand>(options, console);
     case Command::Find: return std::make_unique<FindCommand>(options, console);
+    case Command::Monitor: return std::make_unique<MonitorCommand>(options, console);
     case Command::Get: return std::make_unique<GetCommand>(options, console);
     case Command::Log: return std::make_unique<LogCommand>(options, console);
     }

@@ -9,6 +9,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -130,6 +132,10 @@ int main(int argc, char *argv[])
          QStringLiteral("0")},
         {QStringLiteral("seed"), Text::tr("--drop 的随机数种子：同一种子丢失同样的请求（默认 1）。"),
          QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("tap"),
+         Text::tr("另开一个伪终端，听到线路上来往的每个字节，如同总线上的第三个转换器；在 path 建立指向它的符号链接，"
+                  "供 qv27ctl monitor 监听。"),
+         QStringLiteral("path")},
         {QStringLiteral("collide"),
          Text::tr("几个站时，每个控制器都同时应答站 0，应答相互冲突，成为不成帧的字节。")},
     });
@@ -173,6 +179,9 @@ int main(int argc, char *argv[])
         options.faults.only = QSet<int>(only->cbegin(), only->cend());
     }
     options.collide = parser.isSet(QStringLiteral("collide"));
+    options.tap = parser.isSet(QStringLiteral("tap"));
+    if (options.tap && (options.tcp || !options.device.isEmpty()))
+        fail(Text::tr("--tap 只用于伪终端"));
     options.faults.dropChance = intOption(parser, QStringLiteral("drop"), 0, 100) / 100.0;
     options.faults.seed = quint32(intOption(parser, QStringLiteral("seed"), 0, std::numeric_limits<int>::max()));
     const QString stray = parser.value(QStringLiteral("stray"));
@@ -184,6 +193,15 @@ int main(int argc, char *argv[])
     if (!simulator.isValid())
         fail(Text::tr("无法打开 %1：%2").arg(lineName(options), simulator.errorString()));
     QObject::connect(&simulator, &Simulator::logLine, [](const QString &line) { printLine(line); });
+    const QString tapLink = parser.value(QStringLiteral("tap"));
+    if (options.tap) {
+        // A link of the caller's choosing to the tap's device, replaced if
+        // an old one is there; never a file of another kind.
+        if (QFileInfo(tapLink).isSymLink())
+            QFile::remove(tapLink);
+        if (!QFile::link(simulator.tapPath(), tapLink))
+            fail(Text::tr("无法在 %1 建立指向 %2 的链接").arg(tapLink, simulator.tapPath()));
+    }
 
     QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [signalFd] {
@@ -205,7 +223,11 @@ int main(int argc, char *argv[])
                        options.paced ? QStringLiteral(" at %1 baud").arg(options.baudRate) : QString(),
                        options.tcp ? Text::tr("在此连接 Modbus RTU over TCP 主站；Ctrl-C 停止")
                                    : Text::tr("在工具中打开此串口；Ctrl-C 停止")));
+    if (options.tap)
+        printLine(QStringLiteral("qv27-sim: tap on %1 (%2)").arg(tapLink, simulator.tapPath()));
     const int code = app.exec();
+    if (options.tap)
+        QFile::remove(tapLink);
     ::close(signalFd);
     return code;
 }

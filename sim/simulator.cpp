@@ -59,6 +59,13 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
     m_pacer = new LinePacer(options.paced && options.device.isEmpty() ? baud : 0, this);
     m_baudRate = options.paced && options.device.isEmpty() && !options.tcp ? baud : 0;
     m_collide = options.collide;
+    if (options.tap) {
+        m_tap = new PseudoTerminal(this);
+        if (!m_tap->isValid())
+            m_error = m_tap->errorString();
+        // The tap only listens: what its listener might write goes nowhere.
+        connect(m_tap, &PseudoTerminal::received, m_tap, [this] { m_bytesFromTap += m_tap->readAll().size(); });
+    }
     connect(m_pacer, &LinePacer::due, this, &Simulator::writeLine);
 
     for (const quint8 station : options.stations)
@@ -134,6 +141,11 @@ QString Simulator::slavePath() const
     return m_pty ? m_pty->slavePath() : QString();
 }
 
+QString Simulator::tapPath() const
+{
+    return m_tap ? m_tap->slavePath() : QString();
+}
+
 quint16 Simulator::tcpPort() const
 {
     return m_tcp ? m_tcp->port() : 0;
@@ -178,6 +190,8 @@ void Simulator::readLine()
         bytes = m_pty ? m_pty->readAll() : m_serial->readAll();
     if (bytes.isEmpty())
         return;
+    if (m_tap)
+        m_tap->write(bytes);
     if (m_framer.isEmpty())
         m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
     take(m_framer.append(bytes));
@@ -334,6 +348,8 @@ void Simulator::collide(const QByteArray &request, QDeadlineTimer heard)
 
 void Simulator::writeLine(const QByteArray &bytes)
 {
+    if (m_tap)
+        m_tap->write(bytes);
     if (m_tcp)
         m_tcp->write(bytes);
     else if (m_pty)

@@ -42,6 +42,10 @@ struct SimulatorOptions
     // Every controller answers station 0 at once, and the replies collide
     // into bytes that make no frame.
     bool collide = false;
+    // A second pseudo-terminal that hears every byte crossing the line, both
+    // ways, in order and as they cross, as a third adapter on the bus would
+    // (see tapPath()).
+    bool tap = false;
     // Serve over TCP on this address instead of a pseudo-terminal, RTU frames
     // unchanged in the stream. Port 0 picks a free port (see tcpPort()).
     bool tcp = false;
@@ -69,6 +73,10 @@ public:
     QString slavePath() const;
     // The TCP port served; 0 when not serving TCP.
     quint16 tcpPort() const;
+    // The tap's device, to listen on; empty without SimulatorOptions::tap.
+    QString tapPath() const;
+    // Bytes a listener on the tap has written into it: a listener must write none.
+    qsizetype bytesFromTap() const { return m_bytesFromTap; }
 
     // The controllers in the order of SimulatorOptions::stations.
     ControllerModel &model(qsizetype index = 0) { return m_controllers.at(size_t(index)).model; }
@@ -118,6 +126,8 @@ private:
     QDeadlineTimer m_heard;
     LinePacer *m_pacer = nullptr;
     PseudoTerminal *m_pty = nullptr;
+    PseudoTerminal *m_tap = nullptr;
+    qsizetype m_bytesFromTap = 0;
     QSerialPort *m_serial = nullptr;
     TcpGateway *m_tcp = nullptr;
     QTimer m_quiet;

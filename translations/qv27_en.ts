@@ -143,6 +143,13 @@
     </message>
 </context>
 <context>
+    <name>BusListener</name>
+    <message>
+        <source>“%1”不是串口</source>
+        <translation>&quot;%1&quot; is not a serial port</translation>
+    </message>
+</context>
+<context>
     <name>ControllerFinder</name>
     <message>
         <source>%1 波特：站 0</source>
@@ -614,6 +621,25 @@
     </message>
 </context>
 <context>
+    <name>HeardText</name>
+    <message>
+        <source>CRC 错误，未解读</source>
+        <translation>bad CRC, not decoded</translation>
+    </message>
+    <message>
+        <source>站 %1，功能码 %2</source>
+        <translation>station %1, function %2</translation>
+    </message>
+    <message>
+        <source>功能码 %1</source>
+        <translation>function %1</translation>
+    </message>
+    <message>
+        <source>；应答 CRC 错误</source>
+        <translation>; the reply has a bad CRC</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>--lang 须为 zh（中文）或 en（英文）</source>
@@ -736,6 +762,37 @@ exceptions %5, late %6, misfit %7, extra %8</translation>
 应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5</source>
         <translation>
 Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorCommand</name>
+    <message>
+        <source>无法打开串口 %1：%2</source>
+        <translation>cannot open port %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>串口 %1 连接中断：%2</source>
+        <translation>the port %1 was lost: %2</translation>
+    </message>
+    <message>
+        <source>正在监听 %1（%2 波特），只听不发；Ctrl-C 停止</source>
+        <translation>listening on %1 (%2 baud), sending nothing; Ctrl-C stops</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 次交换，%2 个坏帧，%3 次无应答</source>
+        <translation>%1 exchanges, %2 spoilt frames, %3 no reply</translation>
+    </message>
+    <message>
+        <source>站 %1：%2 次交换，%3 个坏帧，%4 次无应答</source>
+        <translation>station %1: %2 exchanges, %3 spoilt frames, %4 no reply</translation>
     </message>
 </context>
 <context>
@@ -1882,10 +1939,6 @@ Load?</translation>
         <translation>log: only lines from this day or time on (2026-12-01, 2026-12-01T08:30).</translation>
     </message>
     <message>
-        <source>log：只列出写入（功能码 6 和 16）。</source>
-        <translation>log: only writes (functions 6 and 16).</translation>
-    </message>
-    <message>
         <source>%1 需要 %2 个参数，给出了 %3 个</source>
         <translation>%1 takes %2 argument(s), not %3</translation>
     </message>
@@ -1962,6 +2015,26 @@ Load?</translation>
         <translation>--channel %1 does not apply to %2: from %3 to %4</translation>
     </message>
     <message>
+        <source>scan、find、diff、get：输出 JSON。</source>
+        <translation>scan, find, diff, get: print JSON.</translation>
+    </message>
+    <message>
+        <source>scan、find：要询问的站（默认 1-247）。</source>
+        <translation>scan, find: the stations to ask (default 1-247).</translation>
+    </message>
+    <message>
+        <source>find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。</source>
+        <translation>find: the baud rates to try, in order (default 9600,19200,4800,38400,2400,57600,1200,115200,600,300).</translation>
+    </message>
+    <message>
+        <source>结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。</source>
+        <translation>At the end, the line&apos;s statistics on standard error: requests, replies, no replies, spoilt frames and response times.</translation>
+    </message>
+    <message>
+        <source>--bauds：“%1”不是控制器的波特率：取 %2</source>
+        <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -1979,6 +2052,8 @@ Load?</translation>
   get NAME [--channel C] --port P [--station S]
   set NAME VALUE [--channel C] --port P [--station S]
       读取或写入一个参数；set 会读回。
+  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
+      监听另一个主站与控制器之间的通信，用控制器的话说出每次交换；从不发送。
   log [--since DATE] [--station S] [--writes]
       列出通信记录：发出的每个请求及其应答，保存在
       ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
@@ -2010,6 +2085,9 @@ Commands:
   get NAME [--channel C] --port P [--station S]
   set NAME VALUE [--channel C] --port P [--station S]
       Read or write one setting; set reads it back.
+  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
+      Listen to another master&apos;s exchanges with the controllers and say each in the
+      controller&apos;s words; never sends.
   log [--since DATE] [--station S] [--writes]
       Print the exchange log&apos;s lines: every request sent and its reply, kept in
       ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
@@ -2025,36 +2103,36 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
 3 diff found differences.</translation>
     </message>
     <message>
-        <source>backup、restore、diff、scan、find、get、set 或 log。</source>
-        <translation>backup, restore, diff, scan, find, get, set or log.</translation>
+        <source>backup、restore、diff、scan、find、get、set、log 或 monitor。</source>
+        <translation>backup, restore, diff, scan, find, get, set, log or monitor.</translation>
     </message>
     <message>
-        <source>scan、find、diff、get：输出 JSON。</source>
-        <translation>scan, find, diff, get: print JSON.</translation>
+        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
+        <translation>log, monitor: only writes (functions 6 and 16).</translation>
     </message>
     <message>
-        <source>scan、find：要询问的站（默认 1-247）。</source>
-        <translation>scan, find: the stations to ask (default 1-247).</translation>
+        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
+        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
     </message>
     <message>
-        <source>find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。</source>
-        <translation>find: the baud rates to try, in order (default 9600,19200,4800,38400,2400,57600,1200,115200,600,300).</translation>
+        <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
+        <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
     </message>
     <message>
-        <source>结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。</source>
-        <translation>At the end, the line&apos;s statistics on standard error: requests, replies, no replies, spoilt frames and response times.</translation>
+        <source>未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor</source>
+        <translation>no command given: backup, restore, diff, scan, find, get, set, log or monitor</translation>
     </message>
     <message>
-        <source>未给出命令：backup、restore、diff、scan、find、get、set 或 log</source>
-        <translation>no command given: backup, restore, diff, scan, find, get, set or log</translation>
+        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log 或 monitor</source>
+        <translation>no command %1: backup, restore, diff, scan, find, get, set, log or monitor</translation>
     </message>
     <message>
-        <source>没有命令 %1：backup、restore、diff、scan、find、get、set 或 log</source>
-        <translation>no command %1: backup, restore, diff, scan, find, get, set or log</translation>
+        <source>monitor --station 须为 0 到 255 之间的一个站</source>
+        <translation>monitor --station takes one station from 0 to 255</translation>
     </message>
     <message>
-        <source>--bauds：“%1”不是控制器的波特率：取 %2</source>
-        <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
+        <source>--duration 须为 1 到 604800 之间的整数秒数</source>
+        <translation>--duration takes a whole number of seconds from 1 to 604800</translation>
     </message>
 </context>
 <context>
@@ -2194,6 +2272,18 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>几个站时，每个控制器都同时应答站 0，应答相互冲突，成为不成帧的字节。</source>
         <translation>With several stations, every controller answers station 0 at once, and the replies collide into bytes that make no frame.</translation>
+    </message>
+    <message>
+        <source>另开一个伪终端，听到线路上来往的每个字节，如同总线上的第三个转换器；在 path 建立指向它的符号链接，供 qv27ctl monitor 监听。</source>
+        <translation>A second pseudo-terminal that hears every byte crossing the line, both ways, as a third adapter on the bus would; a symbolic link to it is made at path, for qv27ctl monitor to listen on.</translation>
+    </message>
+    <message>
+        <source>--tap 只用于伪终端</source>
+        <translation>--tap works on a pseudo-terminal only</translation>
+    </message>
+    <message>
+        <source>无法在 %1 建立指向 %2 的链接</source>
+        <translation>cannot make a link at %1 to %2</translation>
     </message>
 </context>
 </TS>

@@ -90,9 +90,9 @@ void TestProgramLanguage::chosen()
     const ProgramRun result = run(ctl, arguments, locale);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, language == QLatin1String("en")
-                             ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, scan, find, get, set or log "
+                             ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, scan, find, get, set, log or monitor "
                                               "(qv27ctl --help shows how it is used)\n")
-                             : QStringLiteral("qv27ctl: 未给出命令：backup、restore、diff、scan、find、get、set 或 log"
+                             : QStringLiteral("qv27ctl: 未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor"
                                               "（用法见 qv27ctl --help）\n"));
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "buslistener.h"
+#include "ctlcommand.h"
+#include "pcapwriter.h"
+
+#include <QMap>
+#include <QTimer>
+
+// qv27ctl monitor: listens on a tap of the bus, prints one line per exchange
+// another master has with the controllers, and never sends a byte. Ctrl-C or
+// --duration ends it with a summary.
+class MonitorCommand : public CtlCommand
+{
+    Q_OBJECT
+
+public:
+    using CtlCommand::CtlCommand;
+
+    void start() override;
+    void cancel() override;
+
+private:
+    struct Counts
+    {
+        int exchanges = 0;
+        int noReply = 0;
+        int spoilt = 0;
+    };
+
+    void heard(const HeardExchange &exchange);
+    void frame(const HeardFrame &frame);
+    void finish();
+
+    BusListener m_listener;
+    PcapWriter m_pcap;
+    bool m_writingPcap = false;
+    QTimer m_duration;
+    Counts m_total;
+    QMap<int, Counts> m_stations;
+    bool m_finished = false;
+};

@@ -1,0 +1,77 @@
+#include "heardtext.h"
+
+#include "exchangelog.h"
+#include "exchangemeaning.h"
+#include "monitortext.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(HeardText)
+};
+
+QString hex(const QByteArray &bytes)
+{
+    QString text;
+    appendHexText(text, bytes);
+    return text;
+}
+
+} // namespace
+
+QString heardMeaning(const HeardExchange &exchange)
+{
+    const HeardFrame &request = exchange.request;
+    if (!request.valid)
+        return Text::tr("CRC 错误，未解读");
+    if (exchange.kind == HeardExchange::Lone) {
+        const quint8 function = request.bytes.size() >= 2 ? quint8(request.bytes[1]) : 0;
+        return Text::tr("站 %1，功能码 %2").arg(quint8(request.bytes[0])).arg(hexByteText(function));
+    }
+    const bool replied = exchange.kind == HeardExchange::Answered && exchange.reply.valid;
+    QString meaning = describeExchange(request.bytes, replied ? exchange.reply.bytes : QByteArray());
+    if (meaning.isEmpty())
+        meaning = Text::tr("功能码 %1").arg(hexByteText(quint8(request.bytes[1])));
+    if (exchange.kind == HeardExchange::Answered && !exchange.reply.valid)
+        meaning += Text::tr("；应答 CRC 错误");
+    return meaning;
+}
+
+QString heardLine(const QDateTime &time, const HeardExchange &exchange)
+{
+    QString line;
+    appendIsoTimeWithMs(line, time);
+    const bool answered = exchange.kind == HeardExchange::Answered;
+    line += QLatin1Char('\t') + QString::number(exchange.station()) + QLatin1Char('\t') + hex(exchange.request.bytes)
+            + QLatin1Char('\t')
+            + (answered ? hex(exchange.reply.bytes)
+                        : exchange.kind == HeardExchange::NoReply ? QCoreApplication::translate("ExchangeLog", "无应答")
+                                                                  : QString())
+            + QLatin1Char('\t') + (answered ? QString::number(std::lround(exchange.responseMs())) : QString())
+            + QLatin1Char('\t') + heardMeaning(exchange);
+    return line;
+}
+
+QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange)
+{
+    QString stamp;
+    appendIsoTimeWithMs(stamp, time);
+    const bool answered = exchange.kind == HeardExchange::Answered;
+    QJsonObject object{{QStringLiteral("time"), stamp},
+                       {QStringLiteral("station"), exchange.station()},
+                       {QStringLiteral("request"), hex(exchange.request.bytes)},
+                       {QStringLiteral("request_crc_ok"), exchange.request.valid},
+                       {QStringLiteral("meaning"), heardMeaning(exchange)}};
+    object.insert(QStringLiteral("reply"), answered ? QJsonValue(hex(exchange.reply.bytes)) : QJsonValue());
+    object.insert(QStringLiteral("ms"), answered ? QJsonValue(qint64(std::lround(exchange.responseMs()))) : QJsonValue());
+    if (answered)
+        object.insert(QStringLiteral("reply_crc_ok"), exchange.reply.valid);
+    if (exchange.kind == HeardExchange::Lone)
+        object.insert(QStringLiteral("lone"), true);
+    return object;
+}

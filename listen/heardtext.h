@@ -1,0 +1,18 @@
+#pragma once
+
+#include "exchangepairer.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+// What a listener heard, in the exchange log's fields: the time, the
+// station, the request's bytes, the reply's (or "无应答"), the response time
+// in ms, and what it meant: "2026-12-13T15:40:08.031	5	05 06 00 6B 01 77 B8 24
+// 05 06 00 6B 01 77 B8 24	12	设置通道 7 上限值 = 37.5".
+QString heardLine(const QDateTime &time, const HeardExchange &exchange);
+// The same as one JSON object.
+QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange);
+// What it meant; a frame with a bad CRC is marked and not decoded, a frame
+// of another function is named by its function code.
+QString heardMeaning(const HeardExchange &exchange);

@@ -1,0 +1,56 @@
+#include "pcapwriter.h"
+
+#include <QtEndian>
+
+namespace {
+
+// Little-endian, as the magic number below tells a reader.
+void put32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void put16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+} // namespace
+
+bool PcapWriter::open(const QString &path, QString *error)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = m_file.errorString();
+        return false;
+    }
+    QByteArray header;
+    put32(header, 0xA1B2C3D4); // microsecond timestamps
+    put16(header, 2);          // version 2.4
+    put16(header, 4);
+    put32(header, 0);          // times in UTC
+    put32(header, 0);          // accuracy, unused
+    put32(header, 65535);      // snapshot length
+    put32(header, linkType);
+    if (m_file.write(header) != header.size() || !m_file.flush()) {
+        *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PcapWriter::write(const QByteArray &frame, qint64 wallUsecs)
+{
+    QByteArray record;
+    put32(record, quint32(wallUsecs / 1000000));
+    put32(record, quint32(wallUsecs % 1000000));
+    put32(record, quint32(frame.size()));
+    put32(record, quint32(frame.size()));
+    record += frame;
+    // Flushed frame by frame: a listener stopped hard keeps what it heard.
+    return m_file.write(record) == record.size() && m_file.flush();
+}
