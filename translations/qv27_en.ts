@@ -612,12 +612,59 @@
         <source>清零</source>
         <translation>Reset</translation>
     </message>
+    <message>
+        <source>监听</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>站</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>只看写入</source>
+        <translation>Writes only</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
 </context>
 <context>
     <name>GetCommand</name>
     <message>
         <source>%1 的 %3 为 %2，超出范围 %4</source>
         <translation>%1 holds %2 in %3, outside its range %4</translation>
+    </message>
+</context>
+<context>
+    <name>HeardModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>站</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>含义</source>
+        <translation>Meaning</translation>
     </message>
 </context>
 <context>
@@ -762,6 +809,33 @@ exceptions %5, late %6, misfit %7, extra %8</translation>
 应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5</source>
         <translation>
 Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
+    </message>
+</context>
+<context>
+    <name>ListenPanel</name>
+    <message>
+        <source>保存监听到的帧</source>
+        <translation>Save the frames heard</translation>
+    </message>
+    <message>
+        <source>pcap 文件 (*.pcap)</source>
+        <translation>pcap files (*.pcap)</translation>
+    </message>
+    <message>
+        <source>监听的串口连接中断：%1</source>
+        <translation>The port listened on was lost: %1</translation>
+    </message>
+    <message>
+        <source>波特率：请输入每秒位数，如 9600</source>
+        <translation>Baud rate: type the bits per second, such as 9600</translation>
+    </message>
+    <message>
+        <source>无法监听串口 %1：%2</source>
+        <translation>Cannot listen on port %1: %2</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>Saving failed: %1</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "tabcontrol.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,7 @@
 namespace {
 
 enum class Kind { Title, Label, Frame, Button, ValueBox, TextBox, List, PortList, Lamp, Tabs, Monitor, Grid, Progress,
-                  Table, Chart };
+                  Table, Chart, View, Check };
 
 struct Control
 {
@@ -179,10 +180,18 @@ const Control controls[] = {
     {Kind::Progress, "findProgress", tab4, 3000, 480, 2760, 330, ""},
     {Kind::Button, "findCancelButton", tab4, 5880, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "取消")},
     {Kind::Button, "resetStatsButton", tab4, 8145, 450, 1080, 390, QT_TRANSLATE_NOOP("Form1", "清零")},
-    {Kind::Table, "foundList", tab4, 120, 930, 4560, 1440, ""},
-    {Kind::Label, "lineStatistics", tab4, 4800, 930, 4425, 1440, ""},
-    {Kind::Label, "findStatus", tab4, 120, 2430, 9105, 390, ""},
-    {Kind::Chart, "responseChart", tab4, 120, 2880, 9105, 1350, ""},
+    {Kind::Table, "foundList", tab4, 120, 930, 4560, 1020, ""},
+    {Kind::Label, "lineStatistics", tab4, 4800, 930, 4425, 1020, ""},
+    {Kind::Label, "findStatus", tab4, 120, 1980, 9105, 300, ""},
+    {Kind::Button, "listenButton", tab4, 120, 2310, 1080, 390, QT_TRANSLATE_NOOP("Form1", "监听")},
+    {Kind::Button, "stopListenButton", tab4, 1260, 2310, 1080, 390, QT_TRANSLATE_NOOP("Form1", "停止")},
+    {Kind::Label, "listenStationLabel", tab4, 2460, 2370, 360, 270, QT_TRANSLATE_NOOP("Form1", "站")},
+    {Kind::TextBox, "listenStation", tab4, 2880, 2310, 720, 390, ""},
+    {Kind::Check, "writesOnlyBox", tab4, 3720, 2340, 1560, 330, QT_TRANSLATE_NOOP("Form1", "只看写入")},
+    {Kind::Button, "savePcapButton", tab4, 5340, 2310, 900, 390, QT_TRANSLATE_NOOP("Form1", "保存…")},
+    {Kind::Button, "clearHeardButton", tab4, 6300, 2310, 900, 390, QT_TRANSLATE_NOOP("Form1", "清空")},
+    {Kind::View, "heardView", tab4, 120, 2760, 6180, 1470, ""},
+    {Kind::Chart, "responseChart", tab4, 6420, 2760, 2805, 1470, ""},
 };
 
 QStringList numbers(int first, int last)
@@ -272,6 +281,10 @@ QWidget *create(const Control &c, QWidget *parent)
         return new QTableWidget(parent);
     case Kind::Chart:
         return new ResponseChart(parent);
+    case Kind::View:
+        return new QTableView(parent);
+    case Kind::Check:
+        return new QCheckBox(text, parent);
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "formlayout.h"
 #include "growingtab.h"
 #include "linetab.h"
+#include "listenpanel.h"
 #include "networkaddress.h"
 #include "wholecontrollertab.h"
 
@@ -47,6 +48,8 @@ Form1::Form1(QWidget *parent)
     m_wholeController->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_lineTab = std::make_unique<LineTab>(*this, m_transaction, m_port);
     m_lineTab->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
+    m_listen = std::make_unique<ListenPanel>(*this);
+    m_listen->setPortCloser([this] { closePort(); });
 
     connect(m_openButton, &QPushButton::clicked, this, &Form1::openPort);
     connect(m_closeButton, &QPushButton::clicked, this, &Form1::closePort);
@@ -59,7 +62,16 @@ Form1::Form1(QWidget *parent)
     connect(m_lineTab.get(), &LineTab::runningChanged, this, [this](bool running) {
         // The fourth tab waits while the line is searched.
         control<QWidget>("SSTab1Tab3")->setEnabled(!running);
+        m_listen->setLineTaken(running);
         lockForRun(running);
+    });
+    connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_listen.get(), &ListenPanel::setLineTaken);
+    connect(m_listen.get(), &ListenPanel::message, this, &Form1::showMessage);
+    connect(m_listen.get(), &ListenPanel::listeningChanged, this, [this](bool listening) {
+        // Listening sends nothing: every request and run waits.
+        control<QWidget>("SSTab1Tab3")->setEnabled(!listening);
+        m_lineTab->setLineTaken(listening);
+        lockForRun(listening);
     });
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
     connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
@@ -88,6 +100,7 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     m_wholeController->abandon();
     m_lineTab->abandon();
+    m_listen->stop();
     m_transaction.abandon();
     QWidget::closeEvent(event);
 }
@@ -139,7 +152,8 @@ void Form1::closePort()
 
 void Form1::showPortControls(const PortControls &controls)
 {
-    const bool running = (m_wholeController && m_wholeController->running()) || (m_lineTab && m_lineTab->running());
+    const bool running = (m_wholeController && m_wholeController->running()) || (m_lineTab && m_lineTab->running())
+                         || (m_listen && m_listen->listening());
     m_portList->setEnabled(controls.portListEnabled);
     m_openButton->setEnabled(controls.openEnabled && !running);
     m_closeButton->setEnabled(controls.closeEnabled && !running);

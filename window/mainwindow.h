@@ -16,6 +16,7 @@ class DropDownList;
 class ExchangeLog;
 class GrowingTab;
 class LineTab;
+class ListenPanel;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<WholeControllerTab> m_wholeController;
     std::unique_ptr<GrowingTab> m_growth;
     std::unique_ptr<LineTab> m_lineTab;
+    std::unique_ptr<ListenPanel> m_listen;
     ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;

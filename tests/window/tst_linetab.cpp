@@ -1,13 +1,18 @@
 // The fifth tab, "线路": finding the controller on the port in the port box,
 // using it, and the line's statistics, offscreen against the simulator.
 
+#include "requestframes.h"
 #include "responsechart.h"
+#include "serialport.h"
 #include "simulator.h"
+#include "transaction.h"
 #include "windowfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +24,7 @@ class TestLineTab : public QObject
 private slots:
     void findUseAndStatistics();
     void nothingFoundSaysWhy();
+    void listenShowsAnotherMaster();
 };
 
 namespace {
@@ -83,6 +89,52 @@ void TestLineTab::nothingFoundSaysWhy()
     QCOMPARE(w.get<QTableWidget>("foundList")->rowCount(), 0);
     QVERIFY(w.get<QLabel>("findStatus")->text().startsWith(QStringLiteral("没有找到控制器：在任何波特率下都没有收到一个字节")));
     QVERIFY(!w.get("useButton")->isEnabled());
+}
+
+void TestLineTab::listenShowsAnotherMaster()
+{
+    // Another master reads and writes station 5; the window listens on the
+    // simulator's tap and sends nothing.
+    Simulator sim({.stations = {5}, .baudRate = 9600, .paced = true, .tap = true});
+    Window w;
+    w.form.setPortText(sim.tapPath());
+    w.get<QTabWidget>("SSTab1")->setCurrentIndex(4);
+    w.click("listenButton");
+    QVERIFY(w.messages.isEmpty());
+    QVERIFY(w.get("stopListenButton")->isEnabled());
+    QVERIFY(!w.get("Command19")->isEnabled());
+    QVERIFY(!w.get("cmdOpenPort")->isEnabled());
+    QVERIFY(!w.get("findButton")->isEnabled());
+
+    SerialPort port;
+    Transaction master(port);
+    QVERIFY(port.open(sim.slavePath(), QStringLiteral("9600")));
+    for (QByteArray request : {readRequest(5, 107, 1), writeRequest(5, 107, 375)}) {
+        Exchange exchange;
+        exchange.frame = request;
+        master.submit(exchange);
+    }
+    auto *view = w.get<QTableView>("heardView");
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 2, 5000);
+    QCOMPARE(view->model()->index(0, 5).data().toString(), QStringLiteral("通道 7 上限值 = 50"));
+    QCOMPARE(view->model()->index(1, 5).data().toString(), QStringLiteral("设置通道 7 上限值 = 37.5"));
+    QCOMPARE(view->model()->index(1, 1).data().toInt(), 5);
+
+    // The filters: writes only, another station.
+    w.get<QCheckBox>("writesOnlyBox")->setChecked(true);
+    QCOMPARE(view->model()->rowCount(), 1);
+    w.get<QLineEdit>("listenStation")->setText(QStringLiteral("7"));
+    QCOMPARE(view->model()->rowCount(), 0);
+    w.get<QLineEdit>("listenStation")->clear();
+    w.get<QCheckBox>("writesOnlyBox")->setChecked(false);
+    QCOMPARE(view->model()->rowCount(), 2);
+
+    w.click("stopListenButton");
+    QVERIFY(w.get("Command19")->isEnabled());
+    QVERIFY(w.get("listenButton")->isEnabled());
+    QCOMPARE(sim.bytesFromTap(), 0);
+    w.click("clearHeardButton");
+    QCOMPARE(view->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestLineTab)

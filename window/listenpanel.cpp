@@ -1,0 +1,154 @@
+#include "listenpanel.h"
+
+#include "numberreading.h"
+#include "pcapwriter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+template <typename T> T *controlOf(QWidget &form, const char *name)
+{
+    T *widget = form.findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+// The frames kept for 保存…: an hour of a busy 9600 baud line.
+constexpr qsizetype keptFrames = 100000;
+
+} // namespace
+
+ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
+{
+    m_portList = controlOf<QComboBox>(form, "ComboPort");
+    m_baudList = controlOf<QComboBox>(form, "ComBPS");
+    m_listenButton = controlOf<QPushButton>(form, "listenButton");
+    m_stopButton = controlOf<QPushButton>(form, "stopListenButton");
+    m_saveButton = controlOf<QPushButton>(form, "savePcapButton");
+    m_clearButton = controlOf<QPushButton>(form, "clearHeardButton");
+    m_station = controlOf<QLineEdit>(form, "listenStation");
+    m_writesOnly = controlOf<QCheckBox>(form, "writesOnlyBox");
+    m_view = controlOf<QTableView>(form, "heardView");
+
+    m_view->setModel(&m_model);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(18);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_chooseFile = [&form](const QString &suggested) {
+        return QFileDialog::getSaveFileName(&form, tr("保存监听到的帧"), suggested, tr("pcap 文件 (*.pcap)"));
+    };
+
+    connect(m_listenButton, &QPushButton::clicked, this, &ListenPanel::listen);
+    connect(m_stopButton, &QPushButton::clicked, this, &ListenPanel::stop);
+    connect(m_saveButton, &QPushButton::clicked, this, &ListenPanel::savePcap);
+    connect(m_clearButton, &QPushButton::clicked, this, &ListenPanel::clear);
+    connect(m_station, &QLineEdit::textChanged, this, &ListenPanel::applyFilter);
+    connect(m_writesOnly, &QCheckBox::toggled, this, &ListenPanel::applyFilter);
+    connect(&m_listener, &BusListener::frameHeard, this, [this](const HeardFrame &frame) {
+        if (m_frames.size() >= keptFrames)
+            m_frames.removeFirst();
+        m_frames.append({frame.bytes, QDateTime::currentMSecsSinceEpoch() * 1000});
+    });
+    connect(&m_listener, &BusListener::exchangeHeard, this, [this](const HeardExchange &exchange) {
+        // Newest at the bottom, kept in view unless the operator scrolled up.
+        const bool atBottom = m_view->verticalScrollBar()->value() == m_view->verticalScrollBar()->maximum();
+        m_model.add(QDateTime::currentDateTime(), exchange);
+        if (atBottom)
+            m_view->scrollToBottom();
+    });
+    connect(&m_listener, &BusListener::lost, this, [this](const QString &description) {
+        enableButtons();
+        emit listeningChanged(false);
+        emit message(tr("监听的串口连接中断：%1").arg(description));
+    });
+    enableButtons();
+}
+
+ListenPanel::~ListenPanel() = default;
+
+void ListenPanel::setLineTaken(bool taken)
+{
+    m_lineTaken = taken;
+    enableButtons();
+}
+
+void ListenPanel::enableButtons()
+{
+    const bool on = listening();
+    m_listenButton->setEnabled(!on && !m_lineTaken);
+    m_stopButton->setEnabled(on);
+    m_saveButton->setEnabled(!m_frames.isEmpty());
+}
+
+void ListenPanel::listen()
+{
+    if (listening() || m_lineTaken)
+        return;
+    // One owner of the port: the window's own connection gives it up.
+    if (m_closePort)
+        m_closePort();
+    QString error;
+    const std::optional<qint64> baud = readRounded(m_baudList->currentText());
+    if (!baud || *baud <= 0 || *baud > 4000000) {
+        emit message(tr("波特率：请输入每秒位数，如 9600"));
+        return;
+    }
+    if (!m_listener.open(m_portList->currentText(), qint32(*baud), &error)) {
+        emit message(tr("无法监听串口 %1：%2").arg(m_portList->currentText(), error));
+        return;
+    }
+    enableButtons();
+    emit listeningChanged(true);
+}
+
+void ListenPanel::stop()
+{
+    if (!listening())
+        return;
+    m_listener.stop();
+    enableButtons();
+    emit listeningChanged(false);
+}
+
+void ListenPanel::applyFilter()
+{
+    const QString text = m_station->text().trimmed();
+    const std::optional<qint64> station = readRounded(text);
+    m_model.setStation(text.isEmpty() || !station || *station < 0 || *station > 255 ? std::nullopt
+                                                                                    : std::optional<int>(int(*station)));
+    m_model.setWritesOnly(m_writesOnly->isChecked());
+}
+
+void ListenPanel::savePcap()
+{
+    const QString path = m_chooseFile(QDir::home().filePath(QStringLiteral("bus.pcap")));
+    if (path.isEmpty())
+        return;
+    PcapWriter writer;
+    QString error;
+    bool ok = writer.open(path, &error);
+    for (qsizetype i = 0; ok && i < m_frames.size(); ++i)
+        ok = writer.write(m_frames[i].bytes, m_frames[i].wallUsecs);
+    if (!ok)
+        emit message(tr("保存失败：%1").arg(error.isEmpty() ? path : error));
+}
+
+void ListenPanel::clear()
+{
+    m_model.clear();
+    m_frames.clear();
+    enableButtons();
+}
