@@ -4,6 +4,7 @@
 
 #include "finding.h"
 #include "idlecpu.h"
+#include "listening.h"
 #include "profile.h"
 #include "report.h"
 #include "roundtrip.h"
@@ -37,14 +38,14 @@ int main(int argc, char *argv[])
 
     const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("log"), QStringLiteral("tcp"),
                           QStringLiteral("idle"),
-                          QStringLiteral("startup"), QStringLiteral("whole"), QStringLiteral("find")};
+                          QStringLiteral("startup"), QStringLiteral("whole"), QStringLiteral("find"), QStringLiteral("listen")};
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup, whole and find unless told which;\n"
+        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup, whole, find and listen unless told which;\n"
         "profile runs only our side of the round trip, for valgrind --tool=callgrind."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"),
-                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole, find or profile."),
+                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole, find, listen or profile."),
                                  QStringLiteral("[benchmark...]"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind; with profile, presses per button (default 1000)."),
@@ -96,6 +97,8 @@ int main(int argc, char *argv[])
         ok = benchWholeController(intOption(parser, QStringLiteral("backups"), 1)) && ok;
     if (chosen.contains(QLatin1String("find")))
         ok = benchFinding() && ok;
+    if (chosen.contains(QLatin1String("listen")))
+        ok = benchListening() && ok;
     if (chosen.contains(QLatin1String("startup")))
         ok = benchStartUp(parser.value(QStringLiteral("window")), intOption(parser, QStringLiteral("starts"), 1)) && ok;
     return ok ? 0 : 1;
