@@ -4,7 +4,7 @@
 #include "registers.h"
 #include "requestframes.h"
 #include "settingtable.h"
-#include "settingvalue.h"
+#include "settingtext.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -59,8 +59,7 @@ QString valueOf(quint16 first, const QList<quint16> &values)
     const QList<quint16> regs = settingRegisters(*at.setting, at.index);
     if (regs.first() != first || regs.size() != values.size())
         return {};
-    const std::optional<QJsonValue> value = settingValue(*at.setting, values);
-    return value ? settingValueText(*value) : QString();
+    return settingValueText(*at.setting, values, ValueNotation::File).value_or(QString());
 }
 
 QList<quint16> wordsFrom(const QByteArray &bytes, qsizetype at, qsizetype count)

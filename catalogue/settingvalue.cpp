@@ -1,6 +1,7 @@
 #include "settingvalue.h"
 
 #include "monitortext.h"
+#include "settingtext.h"
 #include "requesttable.h"
 
 #include <QCoreApplication>
@@ -32,21 +33,6 @@ bool inRange(const Setting &setting, qint32 value)
     return value >= setting.min && value <= setting.max;
 }
 
-QString listText(const QStringList &items)
-{
-    if (items.size() < 2)
-        return items.value(0);
-    return Text::tr("%1 或 %2").arg(items.mid(0, items.size() - 1).join(Text::tr("、")), items.last());
-}
-
-QStringList wordTexts(const Setting &setting)
-{
-    QStringList texts;
-    for (const SettingWord &word : setting.words)
-        texts.append(QString::fromLatin1(word.text));
-    return texts;
-}
-
 SettingEncoding refused(SettingEncoding::Problem problem, const QString &message)
 {
     return {{}, problem, message};
@@ -55,7 +41,7 @@ SettingEncoding refused(SettingEncoding::Problem problem, const QString &message
 SettingEncoding outOfRange(const Setting &setting, const QString &given)
 {
     return refused(SettingEncoding::OutOfRange,
-                   Text::tr("不能为 %1，可取 %2").arg(given, settingRangeText(setting)));
+                   Text::tr("不能为 %1，可取 %2").arg(given, settingRangeText(setting, ValueNotation::File)));
 }
 
 // "28 FF 4C 60 91 16 04 9A": two hex digits a byte, one space between.
@@ -156,73 +142,24 @@ SettingEncoding encodeSetting(const Setting &setting, const QJsonValue &value)
     switch (setting.kind) {
     case SettingKind::Number:
         if (!value.isDouble())
-            return refused(SettingEncoding::WrongType, Text::tr("须为 %1 的数").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为 %1 的数").arg(settingRangeText(setting, ValueNotation::File)));
         return encodeNumber(setting, value.toDouble());
     case SettingKind::Words:
         if (!value.isString())
-            return refused(SettingEncoding::WrongType, Text::tr("须为文字 %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为文字 %1").arg(settingRangeText(setting, ValueNotation::File)));
         return encodeWord(setting, value.toString());
     case SettingKind::Choice:
         if (!value.isDouble())
-            return refused(SettingEncoding::WrongType, Text::tr("须为数 %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为数 %1").arg(settingRangeText(setting, ValueNotation::File)));
         return encodeChoice(setting, value.toDouble());
     case SettingKind::BaudRate:
         if (!value.isDouble())
-            return refused(SettingEncoding::WrongType, Text::tr("须为数 %1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为数 %1").arg(settingRangeText(setting, ValueNotation::File)));
         return encodeBaud(setting, value.toDouble());
     case SettingKind::IdBytes:
         if (!value.isString())
-            return refused(SettingEncoding::WrongType, Text::tr("须为文字：%1").arg(settingRangeText(setting)));
+            return refused(SettingEncoding::WrongType, Text::tr("须为文字：%1").arg(settingRangeText(setting, ValueNotation::File)));
         return encodeIdBytes(setting, value.toString());
     }
     return refused(SettingEncoding::WrongType, QString());
-}
-
-SettingEncoding encodeSettingText(const Setting &setting, const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    switch (setting.kind) {
-    case SettingKind::Words:
-        return encodeWord(setting, trimmed);
-    case SettingKind::IdBytes:
-        return encodeIdBytes(setting, trimmed);
-    case SettingKind::Number:
-    case SettingKind::Choice:
-    case SettingKind::BaudRate: {
-        // "1,250" is no number here, as in the window's fields.
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        bool ok = false;
-        const double value = c.toDouble(trimmed, &ok);
-        if (!ok || !std::isfinite(value))
-            return refused(SettingEncoding::WrongType,
-                           Text::tr("“%1”不是数，可取 %2").arg(text, settingRangeText(setting)));
-        return encodeSetting(setting, QJsonValue(value));
-    }
-    }
-    return refused(SettingEncoding::WrongType, QString());
-}
-
-QString settingValueText(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return numberText(value.toDouble());
-    return value.toString();
-}
-
-QString settingRangeText(const Setting &setting)
-{
-    switch (setting.kind) {
-    case SettingKind::Number:
-        return Text::tr("%1 到 %2").arg(numberText(double(setting.min) / setting.scale),
-                                  numberText(double(setting.max) / setting.scale));
-    case SettingKind::Words:
-    case SettingKind::Choice:
-        return listText(wordTexts(setting));
-    case SettingKind::BaudRate:
-        return listText(deviceBaudRates());
-    case SettingKind::IdBytes:
-        return Text::tr("8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A");
-    }
-    return {};
 }

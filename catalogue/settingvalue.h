@@ -39,14 +39,4 @@ std::optional<QJsonValue> settingValue(const Setting &setting, const QList<quint
 // The registers a file value stands for.
 SettingEncoding encodeSetting(const Setting &setting, const QJsonValue &value);
 
-// A value as a person types it on the command line, in the file's units and
-// notation ("37.5", "auto", "19200", "28 FF 4C 60 91 16 04 9A"), read in
-// the C locale so that scripts behave the same everywhere.
-SettingEncoding encodeSettingText(const Setting &setting, const QString &text);
-
-// A file value as text: numbers in their shortest form (37.5, -10), words
-// and ID bytes as they stand.
-QString settingValueText(const QJsonValue &value);
-
-// The documented range in the file's units: "1 to 255", "auto or manual".
-QString settingRangeText(const Setting &setting);
+// Text for these values, and reading typed values: settingtext.h.

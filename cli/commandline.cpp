@@ -4,7 +4,7 @@
 #include "language.h"
 #include "requesttable.h"
 #include "settingtable.h"
-#include "settingvalue.h"
+#include "settingtext.h"
 #include "stationlist.h"
 
 #include <QCommandLineParser>
@@ -353,10 +353,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.index = *index;
     }
     if (options.command == Set) {
-        const SettingEncoding encoded = encodeSettingText(setting, positional.at(1));
-        if (!encoded.ok())
-            return usageError(Text::tr("%1：%2").arg(positional.first(), encoded.message));
-        options.valueRegisters = encoded.registers;
+        const SettingReading reading = readSettingText({&setting, options.index}, positional.at(1), ValueNotation::File);
+        if (!reading.ok())
+            return usageError(reading.message);
+        options.valueRegisters = reading.registers;
     }
     return {options, ExitOk, {}, {}};
 }

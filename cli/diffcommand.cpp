@@ -76,8 +76,8 @@ void DiffCommand::compare(const QMap<quint16, quint16> &second, const QString &s
     } else if (!differences.isEmpty()) {
         QList<QStringList> rows{{tr("参数"), m_options.files.first(), secondName}};
         for (const SettingDifference &difference : differences)
-            rows << QStringList{settingLabel(difference.at), settingText(difference.at, m_first.values),
-                                settingText(difference.at, second)};
+            rows << QStringList{settingLabel(difference.at), settingText(difference.at, m_first.values, ValueNotation::File),
+                                settingText(difference.at, second, ValueNotation::File)};
         m_console.write(textTable(rows).toUtf8());
     }
     done(differences.isEmpty() ? ExitOk : ExitDiffer);

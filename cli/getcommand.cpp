@@ -35,13 +35,13 @@ void GetCommand::read()
     const std::optional<QJsonValue> value = settingValueOf(at, result.values);
     if (!value) {
         m_console.error(tr("%1 的 %3 为 %2，超出范围 %4")
-                            .arg(place(m_options.station()), settingText(at, result.values), settingLabel(at),
-                                 settingRangeText(*at.setting)));
+                            .arg(place(m_options.station()), settingText(at, result.values, ValueNotation::File), settingLabel(at),
+                                 settingRangeText(*at.setting, ValueNotation::File)));
         done(ExitFailed);
         return;
     }
     if (!m_options.json) {
-        m_console.print(settingValueText(*value));
+        m_console.print(settingText(at, result.values, ValueNotation::File));
         done(ExitOk);
         return;
     }

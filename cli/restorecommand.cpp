@@ -86,7 +86,7 @@ RestoreCommand::RowStatus RestoreCommand::status(const SettingDifference &differ
     if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
         return {RowStatus::NotWritten, tr("未写入")};
     if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); }))
-        return {RowStatus::Differs, tr("否：读回 %1").arg(settingText(difference.at, result.controllerValues()))};
+        return {RowStatus::Differs, tr("否：读回 %1").arg(settingText(difference.at, result.controllerValues(), ValueNotation::File))};
     return {RowStatus::NotReadBack, tr("已写入，未读回")};
 }
 
@@ -107,7 +107,7 @@ QStringList RestoreCommand::problems()
         if (row.kind == RowStatus::Refused || row.kind == RowStatus::Differs)
             sentences << tr("%1，%2 设为 %3：%4")
                              .arg(place(result.station), settingLabel(difference.at),
-                                  settingText(difference.at, result.target), row.text);
+                                  settingText(difference.at, result.target, ValueNotation::File), row.text);
     }
     if (result.stop == LineStop::Silent && result.baud != 0)
         sentences << tr("%1 改用 %2 波特后没有应答：它可能要断电重启后才用新的波特率，也可能仍以 %3 波特通信")
@@ -118,7 +118,7 @@ QStringList RestoreCommand::problems()
         sentences << stopSentence(result.station, result.stop, result.stoppedAt, result.stoppedTries);
     if (!result.baudError.isEmpty())
         sentences << tr("控制器已改用 %1 波特，但串口 %2 无法以此速率打开：%3")
-                         .arg(settingText({findSetting(QStringLiteral("baud")), 0}, result.target),
+                         .arg(settingText({findSetting(QStringLiteral("baud")), 0}, result.target, ValueNotation::File),
                               m_session.portText(), result.baudError);
     return sentences;
 }
@@ -128,7 +128,7 @@ QString RestoreCommand::noDifferenceLine() const
     const int station = m_options.station();
     if (m_options.command == Command::Set) {
         const SettingAt at{m_options.setting, m_options.index};
-        return tr("%1 的 %3 已是 %2").arg(place(station), settingText(at, m_target), settingLabel(at));
+        return tr("%1 的 %3 已是 %2").arg(place(station), settingText(at, m_target, ValueNotation::File), settingLabel(at));
     }
     return tr("%1 与 %2 相同：无需写入").arg(place(station), m_options.files.first());
 }
@@ -147,8 +147,8 @@ void RestoreCommand::restored()
             else
                 rows << QStringList{tr("参数"), tr("原值"), tr("新值"), tr("已校验")};
             for (const SettingDifference &difference : result.differences) {
-                QStringList row{settingLabel(difference.at), settingText(difference.at, result.before.values),
-                                settingText(difference.at, result.target)};
+                QStringList row{settingLabel(difference.at), settingText(difference.at, result.before.values, ValueNotation::File),
+                                settingText(difference.at, result.target, ValueNotation::File)};
                 if (!m_options.dryRun)
                     row << status(difference).text;
                 rows << row;

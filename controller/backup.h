@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settingtable.h"
+#include "settingtext.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -34,11 +35,3 @@ QList<quint16> registerValuesOf(const SettingAt &at, const QMap<quint16, quint16
 // The setting's value in file units; nothing when a register is missing from
 // the map or holds a value outside the documented range.
 std::optional<QJsonValue> settingValueOf(const SettingAt &at, const QMap<quint16, quint16> &values);
-
-// A setting's value as a table shows it: in file units, or the bare
-// register value when it is outside the documented range, or "?" when the
-// registers were not read.
-QString settingText(const SettingAt &at, const QMap<quint16, quint16> &values);
-
-// "baud", "channel 3 upper_limit", "id_table slot 2".
-QString settingLabel(const SettingAt &at);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSet>
 
@@ -14,6 +15,12 @@
 #include <optional>
 
 namespace {
+
+// A number the file holds, in the file's notation: 2, 37.5.
+QString jsonNumberText(const QJsonValue &value)
+{
+    return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
 
 struct Text
 {
@@ -106,7 +113,7 @@ std::optional<int> Reader::wholeNumber(const QJsonObject &object, const QString 
     const double number = value->toDouble();
     if (number != std::floor(number) || number < min || number > max) {
         fail(outside, key, Text::tr("%1 为 %2，须为 %3 到 %4 的整数")
-                               .arg(named, settingValueText(*value))
+                               .arg(named, jsonNumberText(*value))
                                .arg(min)
                                .arg(max));
         return std::nullopt;
@@ -154,7 +161,7 @@ bool Reader::readHeader(const QJsonObject &root)
     if (!version->isDouble() || version->toDouble() != backupFileVersion)
         return fail(BackupFileProblem::Version, Key::version,
                     Text::tr("version %1 不是本程序能读的版本：本程序读 version %2")
-                        .arg(version->isDouble() ? settingValueText(*version) : Text::tr("（不是数）"))
+                        .arg(version->isDouble() ? jsonNumberText(*version) : Text::tr("（不是数）"))
                         .arg(backupFileVersion));
     if (!knownKeys(root, {Key::format, Key::version, Key::saved, Key::station, Key::device, Key::channels, Key::idTable},
                    {}))
@@ -275,8 +282,8 @@ QByteArray backupJson(const Backup &backup, QString *problem)
         const std::optional<QJsonValue> value = backup.valueOf({&setting, index});
         if (!value && problem)
             *problem = Text::tr("%1 为 %2，超出范围 %3")
-                           .arg(settingLabel({&setting, index}), settingText({&setting, index}, backup.values),
-                                settingRangeText(setting));
+                           .arg(settingLabel({&setting, index}), settingText({&setting, index}, backup.values, ValueNotation::File),
+                                settingRangeText(setting, ValueNotation::File));
         return value;
     };
 

@@ -1475,14 +1475,6 @@ Port: %1<byte value="xd"/>
         <translation>Off</translation>
     </message>
     <message>
-        <source>%1：小数点请用“.”而不是“,”，请输入 %2</source>
-        <translation>%1: use &quot;.&quot; as the decimal point, not &quot;,&quot;; enter %2</translation>
-    </message>
-    <message>
-        <source>%1：请输入 %2</source>
-        <translation>%1: enter %2</translation>
-    </message>
-    <message>
         <source>通道 %1 %2</source>
         <translation>%2, channel %1</translation>
     </message>
@@ -1506,17 +1498,33 @@ Port: %1<byte value="xd"/>
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>“%1”不是数，可取 %2</source>
+        <translation>&quot;%1&quot; is not a number; it takes %2</translation>
+    </message>
+    <message>
+        <source>小数点请用“.”而不是“,”，请输入 %1</source>
+        <translation>use &quot;.&quot; as the decimal point, not &quot;,&quot;; enter %1</translation>
+    </message>
+    <message>
+        <source>请输入 %1</source>
+        <translation>enter %1</translation>
+    </message>
+    <message>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A</source>
+        <translation>eight bytes in hex such as 28 FF 4C 60 91 16 04 9A</translation>
+    </message>
 </context>
 <context>
     <name>SettingValue</name>
-    <message>
-        <source>%1 或 %2</source>
-        <translation>%1 or %2</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
     <message>
         <source>不能为 %1，可取 %2</source>
         <translation>%1 is not allowed: it takes %2</translation>
@@ -1536,18 +1544,6 @@ Port: %1<byte value="xd"/>
     <message>
         <source>须为文字：%1</source>
         <translation>must be text: %1</translation>
-    </message>
-    <message>
-        <source>“%1”不是数，可取 %2</source>
-        <translation>&quot;%1&quot; is not a number; it takes %2</translation>
-    </message>
-    <message>
-        <source>%1 到 %2</source>
-        <translation>%1 to %2</translation>
-    </message>
-    <message>
-        <source>8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A</source>
-        <translation>eight bytes in hex such as 28 FF 4C 60 91 16 04 9A</translation>
     </message>
 </context>
 <context>
@@ -2075,10 +2071,6 @@ Load?</translation>
     <message>
         <source>%1 需要 --channel 给出槽位，取 %2 到 %3</source>
         <translation>%1 needs --channel with the slot, from %2 to %3</translation>
-    </message>
-    <message>
-        <source>%1：%2</source>
-        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1（用法见 qv27ctl --help）</source>

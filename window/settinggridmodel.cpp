@@ -12,6 +12,15 @@
 
 namespace {
 
+// A cell stays empty until every register of its setting is read.
+QString cellText(const SettingAt &at, const QMap<quint16, quint16> &values)
+{
+    for (quint16 reg : settingRegisters(*at.setting, at.index))
+        if (!values.contains(reg))
+            return QString();
+    return settingText(at, values, ValueNotation::Operator);
+}
+
 const QColor editedTint(255, 236, 170);
 const QColor differingText(200, 0, 0);
 const QColor dimmedText(150, 150, 150);
@@ -99,7 +108,7 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return settingValueWords(at, m_sheet.shown());
+        return cellText(at, m_sheet.shown());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::FontRole:
@@ -120,7 +129,7 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
         if (m_sheet.differs(at))
             tips.append(m_sheet.comparedText(at));
         if (m_sheet.isEdited(at)) {
-            const QString held = settingValueWords(at, m_sheet.controller());
+            const QString held = cellText(at, m_sheet.controller());
             tips.append(held.isEmpty() ? tr("未写入控制器")
                                        : tr("未写入控制器（控制器：%1）").arg(held));
         }
@@ -166,11 +175,11 @@ bool SettingGridModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     const QString text = value.toString();
     // An editor closed on the text it opened with changes nothing.
-    if (text == settingValueWords(at, m_sheet.shown()))
+    if (text == cellText(at, m_sheet.shown()))
         return true;
-    const CellReading reading = readSettingText(at, text);
+    const SettingReading reading = readSettingText(at, text, ValueNotation::Operator);
     if (!reading.ok()) {
-        emit refused(reading.problem);
+        emit refused(reading.message);
         return false;
     }
     m_sheet.edit({{at, reading.registers}});
@@ -228,9 +237,9 @@ bool SettingGridModel::paste(const QModelIndex &at, const QString &text)
     for (qsizetype r = 0; r < block.size(); ++r) {
         for (qsizetype c = 0; c < block[r].size(); ++c) {
             const SettingAt cell = settingAt(index(at.row() + int(r), at.column() + int(c)));
-            const CellReading reading = readSettingText(cell, block[r][c]);
+            const SettingReading reading = readSettingText(cell, block[r][c], ValueNotation::Operator);
             if (!reading.ok()) {
-                emit refused(reading.problem + QStringLiteral("\r\n") + tr("未粘贴任何值"));
+                emit refused(reading.message + QStringLiteral("\r\n") + tr("未粘贴任何值"));
                 return false;
             }
             changes.append({cell, reading.registers});

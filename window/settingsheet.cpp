@@ -98,5 +98,5 @@ bool SettingSheet::differs(const SettingAt &at) const
 
 QString SettingSheet::comparedText(const SettingAt &at) const
 {
-    return tr("%1：%2").arg(m_comparedName, settingValueWords(at, m_compared));
+    return tr("%1：%2").arg(m_comparedName, settingText(at, m_compared, ValueNotation::Operator));
 }

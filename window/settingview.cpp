@@ -68,7 +68,7 @@ private:
     {
         const auto *model = qobject_cast<const SettingGridModel *>(index.model());
         const SettingAt at = model ? model->settingAt(index) : SettingAt{};
-        return at.isValid() ? settingChoices(*at.setting) : QStringList();
+        return at.isValid() ? settingChoices(*at.setting, ValueNotation::Operator) : QStringList();
     }
 };
 

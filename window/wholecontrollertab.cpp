@@ -363,10 +363,10 @@ void WholeControllerTab::writeChanges()
         if (!target.contains(reg))
             continue;
         const SettingAt at = settingAt(reg);
-        const QString held = settingValueWords(at, m_sheet.controller());
+        const QString held = settingText(at, m_sheet.controller(), ValueNotation::Operator);
         wayIn << tr("%1：%2 → %3")
-                     .arg(settingPlace(at), held.isEmpty() ? QStringLiteral("?") : held,
-                          settingValueWords(at, m_sheet.shown()));
+                     .arg(settingPlace(at), held,
+                          settingText(at, m_sheet.shown(), ValueNotation::Operator));
     }
     if (!wayIn.isEmpty()
         && !m_ask(tr("以下更改会改变与控制器通信的方式。控制器写入后立即改用新值，"
@@ -411,7 +411,7 @@ QStringList WholeControllerTab::writeProblems() const
     for (const SettingDifference &difference : result.differences) {
         const QList<quint16> &regs = difference.registers;
         const QString place = settingPlace(difference.at);
-        const QString wanted = settingValueWords(difference.at, result.target);
+        const QString wanted = settingText(difference.at, result.target, ValueNotation::Operator);
         const auto refused = std::find_if(regs.begin(), regs.end(), [&](quint16 reg) { return write.refused.contains(reg); });
         if (refused != regs.end()) {
             problems << tr("站 %1 拒绝写入 %2 = %3（异常码 %4）")
@@ -421,7 +421,7 @@ QStringList WholeControllerTab::writeProblems() const
         }
         const bool readBack = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); });
         if (readBack && !write.verified(regs))
-            problems << tr("%1 写入 %2 后读回 %3").arg(place, wanted, settingValueWords(difference.at, seen));
+            problems << tr("%1 写入 %2 后读回 %3").arg(place, wanted, settingText(difference.at, seen, ValueNotation::Operator));
     }
     if (result.stop == LineStop::Silent && result.baud != 0)
         problems << tr("控制器改用 %1 波特后，站 %2 没有应答：它可能要断电重启后才用新的波特率，"
@@ -436,7 +436,7 @@ QStringList WholeControllerTab::writeProblems() const
         problems << sentence;
     if (!result.baudError.isEmpty())
         problems << tr("控制器已改用 %1 波特，但串口无法以此速率打开：%2")
-                        .arg(settingValueWords(settingAt(Register::baud), result.target), result.baudError);
+                        .arg(settingText(settingAt(Register::baud), result.target, ValueNotation::Operator), result.baudError);
     return problems;
 }
 
@@ -487,10 +487,10 @@ QStringList WholeControllerTab::writtenLines() const
         const QList<quint16> &regs = difference.registers;
         if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
             continue;
-        const QString old = settingValueWords(difference.at, result.before.values);
+        const QString old = settingText(difference.at, result.before.values, ValueNotation::Operator);
         lines << tr("%1 %2 → %3（%4）")
-                     .arg(settingPlace(difference.at), old.isEmpty() ? QStringLiteral("?") : old,
-                          settingValueWords(difference.at, result.target),
+                     .arg(settingPlace(difference.at), old,
+                          settingText(difference.at, result.target, ValueNotation::Operator),
                           write.verified(regs) ? tr("已校验") : tr("未校验"));
     }
     return lines;
@@ -501,7 +501,7 @@ QString WholeControllerTab::backupProblem(const Backup &backup) const
     for (const SettingAt &at : allSettings())
         if (!backup.valueOf(at))
             return tr("无法保存：%1 为 %2，不在 %3 之内")
-                .arg(settingPlace(at), settingValueWords(at, m_sheet.shown()), settingRangeWords(*at.setting));
+                .arg(settingPlace(at), settingText(at, m_sheet.shown(), ValueNotation::Operator), settingRangeText(*at.setting, ValueNotation::Operator));
     return QString();
 }
 

@@ -1,6 +1,6 @@
 #include "requesttable.h"
 #include "settingtable.h"
-#include "settingvalue.h"
+#include "settingtext.h"
 
 #include <QJsonValue>
 #include <QLocale>
@@ -193,11 +193,11 @@ void TestSettingTable::values()
 
     const Setting &s = *findSetting(key);
     QCOMPARE(settingValue(s, regs).value_or(QJsonValue::Undefined), value);
-    QCOMPARE(settingValueText(value), text);
+    QCOMPARE(settingValueText(s, regs, ValueNotation::File).value_or(QString()), text);
     const SettingEncoding fromFile = encodeSetting(s, value);
     QVERIFY2(fromFile.ok(), qPrintable(fromFile.message));
     QCOMPARE(fromFile.registers, regs);
-    const SettingEncoding typed = encodeSettingText(s, text);
+    const SettingReading typed = readSettingText({&s, firstIndex(s)}, text, ValueNotation::File);
     QVERIFY2(typed.ok(), qPrintable(typed.message));
     QCOMPARE(typed.registers, regs);
 }
@@ -314,7 +314,8 @@ void TestSettingTable::typedValues()
     QFETCH(Registers, regs);
 
     QLocale::setDefault(QLocale(locale));
-    const SettingEncoding encoded = encodeSettingText(*findSetting(key), text);
+    const Setting &setting = *findSetting(key);
+    const SettingReading encoded = readSettingText({&setting, firstIndex(setting)}, text, ValueNotation::File);
     QCOMPARE(encoded.registers, regs);
     QCOMPARE(encoded.ok(), !regs.isEmpty());
 }

@@ -573,7 +573,7 @@ void TestForm1::headersFit()
         if (view != QLatin1String("deviceView"))
             return;
         const auto *model = static_cast<const SettingGridModel *>(table->model());
-        QStringList values = settingChoices(*model->settingAt(model->index(section, 0)).setting);
+        QStringList values = settingChoices(*model->settingAt(model->index(section, 0)).setting, ValueNotation::Operator);
         values << QStringLiteral("115200");
         for (const QString &value : std::as_const(values))
             QVERIFY2(QFontMetrics(bold).horizontalAdvance(value) + 2 * margin <= table->columnWidth(0),
