@@ -15,4 +15,6 @@ enum class FileChoice : quint8 { SaveBackup, LoadBackup, CompareBackup };
 using FileChooser = std::function<QString(FileChoice choice, const QString &suggested)>;
 
 // A file dialog for the backup files of qv27ctl, starting at `suggested`.
+// Saving offers a PDF report and a CSV sheet besides the backup, loading a
+// CSV sheet: the path's suffix says which.
 QString chooseBackupFile(QWidget *parent, FileChoice choice, const QString &suggested);
