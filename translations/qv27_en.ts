@@ -319,10 +319,6 @@
 <context>
     <name>FileChooser</name>
     <message>
-        <source>QV-27 参数备份 (*.json);;所有文件 (*)</source>
-        <translation>QV-27 backups (*.json);;All files (*)</translation>
-    </message>
-    <message>
         <source>保存参数备份</source>
         <translation>Save a backup</translation>
     </message>
@@ -333,6 +329,26 @@
     <message>
         <source>选择要比较的参数备份</source>
         <translation>Choose the backup to compare with</translation>
+    </message>
+    <message>
+        <source>QV-27 参数备份 (*.json)</source>
+        <translation>QV-27 backups (*.json)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>PDF 报告 (*.pdf)</source>
+        <translation>PDF reports (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV sheets (*.csv)</translation>
+    </message>
+    <message>
+        <source>QV-27 参数备份或表格 (*.json *.csv)</source>
+        <translation>QV-27 backups and sheets (*.json *.csv)</translation>
     </message>
 </context>
 <context>
