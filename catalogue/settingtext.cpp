@@ -198,6 +198,11 @@ QString settingPlace(const SettingAt &at)
     return settingCaption(*at.setting);
 }
 
+QString settingUnit(const Setting &setting)
+{
+    return QString::fromUtf8(setting.unit);
+}
+
 QString settingLabel(const SettingAt &at)
 {
     const QString key = QString::fromLatin1(at.setting->key);

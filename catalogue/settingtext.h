@@ -36,6 +36,10 @@ QString settingCaption(const Setting &setting);
 // "通信地址", "表内ID号 槽位 2".
 QString settingPlace(const SettingAt &at);
 
+// The unit a value is in: "°C", "s", "0.1 s"; empty for a setting without
+// one. The same in every language.
+QString settingUnit(const Setting &setting);
+
 // The same in the file's words, as qv27ctl names it: "upper_limit", "通道 3
 // upper_limit", "id_table 槽位 2".
 QString settingLabel(const SettingAt &at);

@@ -25,7 +25,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("find"), Command::Find},
     {QStringLiteral("monitor"), Command::Monitor},
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
-    {QStringLiteral("log"), Command::Log},
+    {QStringLiteral("log"), Command::Log},       {QStringLiteral("report"), Command::Report},
 };
 
 namespace Opt {
@@ -48,6 +48,10 @@ const QString noLog = QStringLiteral("no-log");
 const QString since = QStringLiteral("since");
 const QString writes = QStringLiteral("writes");
 const QString lang = QStringLiteral("lang");
+const QString against = QStringLiteral("against");
+const QString title = QStringLiteral("title");
+const QString site = QStringLiteral("site");
+const QString by = QStringLiteral("by");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -82,6 +86,8 @@ QString description()
                     "  log [--since DATE] [--station S] [--writes]\n"
                     "      列出通信记录：发出的每个请求及其应答，保存在\n"
                     "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
+                    "  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]\n"
+                    "      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。\n"
                     "\n"
                     "参数，用备份文件中的名称和单位：\n"
                     "  %1；\n"
@@ -104,6 +110,8 @@ bool belongs(const QString &option, Command command, bool twoFiles)
         return true;
     if (option == Opt::since)
         return command == Log;
+    if (option == Opt::against || option == Opt::title || option == Opt::site || option == Opt::by)
+        return command == Report;
     if (option == Opt::writes)
         return command == Log || command == Monitor;
     if (option == Opt::noLog)
@@ -115,7 +123,7 @@ bool belongs(const QString &option, Command command, bool twoFiles)
     if (command == Monitor)
         return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
     if (option == Opt::output)
-        return command == Backup;
+        return command == Backup || command == Report;
     if (option == Opt::dryRun || option == Opt::includeAddress)
         return command == Restore;
     if (option == Opt::json)
@@ -135,32 +143,22 @@ bool belongs(const QString &option, Command command, bool twoFiles)
     return true;
 }
 
-} // namespace
-
-ParsedCommandLine usageError(const QString &error)
+// Every option and argument qv27ctl takes, with its help.
+void describeCommandLine(QCommandLineParser &parser)
 {
-    ParsedCommandLine parsed;
-    parsed.exitCode = ExitUsage;
-    parsed.error = error;
-    return parsed;
-}
-
-ParsedCommandLine parseCommandLine(const QStringList &arguments)
-{
-    QCommandLineParser parser;
     parser.setApplicationDescription(description());
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log 或 monitor。"),
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor 或 report。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
          Text::tr("控制器所在的串口，写法同窗口的串口框：COM3、/dev/ttyUSB0、ttyUSB0、伪终端路径、tcp://主机:端口。"),
          QStringLiteral("port")},
         {Opt::baud, Text::tr("线路的波特率（默认 9600）。"), QStringLiteral("rate"), QStringLiteral("9600")},
-        {Opt::station, Text::tr("控制器的站地址（默认 1）；backup 可用列表，如 1,4,7-12。"),
+        {Opt::station, Text::tr("控制器的站地址（默认 1）；backup 和 report 可用列表，如 1,4,7-12。"),
          QStringLiteral("station"), QStringLiteral("1")},
-        {Opt::output, Text::tr("backup：要写入的文件；多个站时为文件夹。"), QStringLiteral("path")},
+        {Opt::output, Text::tr("backup：要写入的文件；多个站时为文件夹。report：要写入的 PDF。"), QStringLiteral("path")},
         {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
         {Opt::json, Text::tr("scan、find、diff、get：输出 JSON。")},
@@ -182,24 +180,57 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
          QStringLiteral("file")},
         {Opt::duration, Text::tr("monitor：监听这么多秒后停止（默认直到 Ctrl-C）。"), QStringLiteral("s")},
+        {Opt::against, Text::tr("report：与之比较的设计备份文件。"), QStringLiteral("file")},
+        {Opt::title, Text::tr("report：报告的标题。"), QStringLiteral("text")},
+        {Opt::site, Text::tr("report：现场（安装地点）。"), QStringLiteral("text")},
+        {Opt::by, Text::tr("report：调试人的姓名，填在每页的签字栏里。"), QStringLiteral("name")},
         languageOption(),
     });
+}
 
+} // namespace
+
+ParsedCommandLine usageError(const QString &error)
+{
+    ParsedCommandLine parsed;
+    parsed.exitCode = ExitUsage;
+    parsed.error = error;
+    return parsed;
+}
+
+std::optional<Command> commandOf(const QStringList &arguments)
+{
+    // The same options as parseCommandLine(), so that a value such as
+    // "--site report" is not taken for the command.
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.parse(arguments);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return std::nullopt;
+    const auto found = commands.find(positional.first());
+    return found == commands.end() ? std::nullopt : std::optional<Command>(found->second);
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    describeCommandLine(parser);
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(help))
+    if (parser.isSet(QStringLiteral("help")))
         return {std::nullopt, ExitOk, parser.helpText(), {}};
-    if (parser.isSet(version))
+    if (parser.isSet(QStringLiteral("version")))
         return {std::nullopt, ExitOk,
                 QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()),
                 {}};
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor 或 report"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log 或 monitor")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor 或 report")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -217,19 +248,25 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Set: return 2;
         case Log: return 0;
         case Monitor: return 0;
+        case Report: return positional.size(); // any number of files, or none with --port
         }
         return 0;
     }();
     if (positional.size() != wanted)
         return usageError(Text::tr("%1 需要 %2 个参数，给出了 %3 个").arg(name).arg(wanted).arg(positional.size()));
     const bool twoFiles = options.command == Diff && wanted == 2;
+    const bool reportOfFiles = options.command == Report && !positional.isEmpty();
 
     for (const QString &option : parser.optionNames()) {
         const QString spelled = option.size() == 1 ? QStringLiteral("-") + option : QStringLiteral("--") + option;
-        if (!belongs(option, options.command, twoFiles))
-            return usageError(twoFiles ? Text::tr("%1 不适用于两个文件的 diff").arg(spelled)
-                                  : Text::tr("%1 不适用于 %2").arg(spelled, name));
+        if (!belongs(option, options.command, twoFiles || reportOfFiles))
+            return usageError(twoFiles        ? Text::tr("%1 不适用于两个文件的 diff").arg(spelled)
+                              : reportOfFiles ? Text::tr("%1 不适用于备份文件的报告：报告读控制器时用 --port，不给文件")
+                                                    .arg(spelled)
+                                              : Text::tr("%1 不适用于 %2").arg(spelled, name));
     }
+    if (options.command == Report && !parser.isSet(Opt::output))
+        return usageError(Text::tr("report 需要 -o 给出要写的 PDF"));
 
     if (options.command == Log) {
         if (parser.isSet(Opt::since)) {
@@ -276,7 +313,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     options.noLog = parser.isSet(Opt::noLog);
     options.port = parser.value(Opt::port);
-    if (!twoFiles && options.port.trimmed().isEmpty())
+    if (options.command == Report && !reportOfFiles && options.port.trimmed().isEmpty())
+        return usageError(Text::tr("report 需要备份文件，或 --port 读取控制器"));
+    if (!twoFiles && !reportOfFiles && options.port.trimmed().isEmpty())
         return usageError(Text::tr("%1 需要 --port").arg(name));
     const std::optional<int> baud = wholeNumberInRange(parser.value(Opt::baud), 1, 4000000);
     if (!baud)
@@ -293,9 +332,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const std::optional<QList<int>> stations = parseStationList(parser.value(Opt::station), 0, 255, &problem);
     if (!stations)
         return usageError(Text::tr("--station：%1").arg(problem));
-    if (stations->size() > 1 && options.command != Backup)
+    if (stations->size() > 1 && options.command != Backup && options.command != Report)
         return usageError(Text::tr("%1 只能用一个站，不能用列表").arg(name));
-    if (stations->size() > 1 && !parser.isSet(Opt::output))
+    if (stations->size() > 1 && options.command == Backup && !parser.isSet(Opt::output))
         return usageError(Text::tr("备份多个站需要 -o 文件夹"));
     options.stations = *stations;
     // Station 0 would make every controller on the bus answer at once.
@@ -322,6 +361,14 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     options.quiet = parser.isSet(Opt::quiet);
     options.stats = parser.isSet(Opt::stats);
 
+    if (options.command == Report) {
+        options.files = positional;
+        options.design = parser.value(Opt::against);
+        options.title = parser.value(Opt::title).trimmed();
+        options.site = parser.value(Opt::site).trimmed();
+        options.by = parser.value(Opt::by).trimmed();
+        return {options, ExitOk, {}, {}};
+    }
     if (options.command == Restore || options.command == Diff) {
         options.files = positional;
         return {options, ExitOk, {}, {}};

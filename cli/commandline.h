@@ -17,18 +17,18 @@ enum ExitCode : int {
     ExitDiffer = 3, // diff: there are differences
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
 struct CtlOptions
 {
     Command command = Command::Backup;
-    QStringList files;          // restore FILE, diff FILE [FILE2]
+    QStringList files;          // restore FILE, diff FILE [FILE2], report FILE...
     QString port;               // empty: diff of two files
     qint32 baud = 9600;
     QList<int> stations{1};     // backup may take several; the others one
-    QString output;             // backup -o
+    QString output;             // backup -o, report -o
     bool dryRun = false;
     bool includeAddress = false;
     bool json = false;
@@ -44,6 +44,10 @@ struct CtlOptions
     ExchangeLogQuery logQuery;  // log, monitor: which lines
     QString pcap;               // monitor --pcap
     int durationS = 0;          // monitor --duration; 0: until Ctrl-C
+    QString design;             // report --against
+    QString title;              // report --title, --site, --by
+    QString site;
+    QString by;
 
     int station() const { return stations.first(); }
 };
@@ -57,5 +61,8 @@ struct ParsedCommandLine
 };
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments);
+// The command the arguments name, read before the application exists (it
+// decides which application to make); nothing when they name none.
+std::optional<Command> commandOf(const QStringList &arguments);
 // Bad usage, said on standard error.
 ParsedCommandLine usageError(const QString &error);

@@ -1,6 +1,8 @@
 // qv27ctl: a whole QV-27 controller in one command. Reads, saves, compares
-// and restores every setting; scans a bus; gets and sets single settings.
+// and restores every setting; scans a bus; gets and sets single settings;
+// writes the commissioning report.
 
+#include "application.h"
 #include "backupcommand.h"
 #include "commandline.h"
 #include "console.h"
@@ -10,6 +12,7 @@
 #include "language.h"
 #include "logcommand.h"
 #include "monitorcommand.h"
+#include "reportcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
 #include "version.h"
@@ -37,6 +40,7 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Monitor: return std::make_unique<MonitorCommand>(options, console);
     case Command::Get: return std::make_unique<GetCommand>(options, console);
     case Command::Log: return std::make_unique<LogCommand>(options, console);
+    case Command::Report: return std::make_unique<ReportCommand>(options, console);
     }
     return nullptr;
 }
@@ -61,7 +65,7 @@ int main(int argc, char *argv[])
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     const int signalFd = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
 
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27ctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV27_VERSION));
 
@@ -81,7 +85,7 @@ int main(int argc, char *argv[])
 
     Console console(parsed.options->quiet);
     const std::unique_ptr<CtlCommand> command = makeCommand(*parsed.options, console);
-    QObject::connect(command.get(), &CtlCommand::finished, &app, &QCoreApplication::exit);
+    QObject::connect(command.get(), &CtlCommand::finished, app.get(), &QCoreApplication::exit);
 
     QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, command.get(), [signalFd, &command] {
@@ -92,7 +96,7 @@ int main(int argc, char *argv[])
     });
 
     QTimer::singleShot(0, command.get(), &CtlCommand::start);
-    const int code = app.exec();
+    const int code = QCoreApplication::exec();
     ::close(signalFd);
     return code;
 }

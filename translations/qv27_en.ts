@@ -1061,6 +1061,168 @@ Port: %1<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>Report</name>
+    <message>
+        <source>%1（续）</source>
+        <translation>%1 (continued)</translation>
+    </message>
+    <message>
+        <source>报告中没有控制器</source>
+        <translation>the report holds no controller</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 · 站 %2</source>
+        <translation>%1 · station %2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>与设计不同的参数：%1 项（设计 %2）</source>
+        <translation>Settings that differ from the design: %1 (design %2)</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>设计值</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>控制器的值</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>无：控制器的参数与设计一致</source>
+        <translation>None: the controller matches the design</translation>
+    </message>
+    <message>
+        <source>控制器参数</source>
+        <translation>Controller settings</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>通道参数（控制器用 %1 个通道，其余以灰色显示）</source>
+        <translation>Channels (the controller uses %1; the others are in grey)</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>%1（只列出使用中的槽位）</source>
+        <translation>%1 (the slots in use only)</translation>
+    </message>
+    <message>
+        <source>槽位</source>
+        <translation>Slot</translation>
+    </message>
+    <message>
+        <source>ID 号（十六进制）</source>
+        <translation>ID (hex)</translation>
+    </message>
+    <message>
+        <source>没有使用中的槽位</source>
+        <translation>No slot in use</translation>
+    </message>
+    <message>
+        <source>现场：%1</source>
+        <translation>Site: %1</translation>
+    </message>
+    <message>
+        <source>报告日期：%1</source>
+        <translation>Report date: %1</translation>
+    </message>
+    <message>
+        <source>来源：%1</source>
+        <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>站地址：%1</source>
+        <translation>Station: %1</translation>
+    </message>
+    <message>
+        <source>读取时间：%1</source>
+        <translation>Read at: %1</translation>
+    </message>
+    <message>
+        <source>工具：%1</source>
+        <translation>Tool: %1</translation>
+    </message>
+    <message>
+        <source>设计：%1</source>
+        <translation>Design: %1</translation>
+    </message>
+    <message>
+        <source>QV-27 温度报警控制器调试报告</source>
+        <translation>QV-27 temperature alarm controller commissioning report</translation>
+    </message>
+    <message>
+        <source>底色加粗的值与设计不同</source>
+        <translation>Values tinted and in bold differ from the design</translation>
+    </message>
+    <message>
+        <source>调试人：</source>
+        <translation>Technician:</translation>
+    </message>
+    <message>
+        <source>日期：</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>客户签字：</source>
+        <translation>Customer signature:</translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportCommand</name>
+    <message>
+        <source>%1：%2；未写出报告</source>
+        <translation>%1: %2; no report written</translation>
+    </message>
+    <message>
+        <source>文件 %1</source>
+        <translation>file %1</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>--against %1：%2；未写出报告</source>
+        <translation>--against %1: %2; no report written</translation>
+    </message>
+    <message>
+        <source>%1；未写出报告</source>
+        <translation>%1; no report written</translation>
+    </message>
+    <message>
+        <source>已写出报告 %1</source>
+        <translation>report written to %1</translation>
+    </message>
+</context>
+<context>
     <name>RequestBuilder</name>
     <message>
         <source>通道号请输入 %1 到 %2 之间的数</source>
@@ -1989,14 +2151,6 @@ Load?</translation>
         <translation>The line&apos;s baud rate (default 9600).</translation>
     </message>
     <message>
-        <source>控制器的站地址（默认 1）；backup 可用列表，如 1,4,7-12。</source>
-        <translation>The controller&apos;s station address (default 1); backup takes a list such as 1,4,7-12.</translation>
-    </message>
-    <message>
-        <source>backup：要写入的文件；多个站时为文件夹。</source>
-        <translation>backup: the file to write, or the folder for several stations.</translation>
-    </message>
-    <message>
         <source>restore：只列出差异，不写入。</source>
         <translation>restore: print the differences and write nothing.</translation>
     </message>
@@ -2117,6 +2271,26 @@ Load?</translation>
         <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
     <message>
+        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
+        <translation>log, monitor: only writes (functions 6 and 16).</translation>
+    </message>
+    <message>
+        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
+        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
+    </message>
+    <message>
+        <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
+        <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
+    </message>
+    <message>
+        <source>monitor --station 须为 0 到 255 之间的一个站</source>
+        <translation>monitor --station takes one station from 0 to 255</translation>
+    </message>
+    <message>
+        <source>--duration 须为 1 到 604800 之间的整数秒数</source>
+        <translation>--duration takes a whole number of seconds from 1 to 604800</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -2139,6 +2313,8 @@ Load?</translation>
   log [--since DATE] [--station S] [--writes]
       列出通信记录：发出的每个请求及其应答，保存在
       ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
+  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
+      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。
 
 参数，用备份文件中的名称和单位：
   %1；
@@ -2173,6 +2349,9 @@ Commands:
   log [--since DATE] [--station S] [--writes]
       Print the exchange log&apos;s lines: every request sent and its reply, kept in
       ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
+  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
+      Write a commissioning report as an A4 PDF, a section per controller, with a
+      signature line; --against lists and marks the settings that differ from the design.
 
 Settings, in the backup file&apos;s names and units:
   %1;
@@ -2185,36 +2364,52 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
 3 diff found differences.</translation>
     </message>
     <message>
-        <source>backup、restore、diff、scan、find、get、set、log 或 monitor。</source>
-        <translation>backup, restore, diff, scan, find, get, set, log or monitor.</translation>
+        <source>backup、restore、diff、scan、find、get、set、log、monitor 或 report。</source>
+        <translation>backup, restore, diff, scan, find, get, set, log, monitor or report.</translation>
     </message>
     <message>
-        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
-        <translation>log, monitor: only writes (functions 6 and 16).</translation>
+        <source>控制器的站地址（默认 1）；backup 和 report 可用列表，如 1,4,7-12。</source>
+        <translation>The controller&apos;s station address (default 1); backup and report take a list such as 1,4,7-12.</translation>
     </message>
     <message>
-        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
-        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
+        <source>backup：要写入的文件；多个站时为文件夹。report：要写入的 PDF。</source>
+        <translation>backup: the file to write, or the folder for several stations. report: the PDF to write.</translation>
     </message>
     <message>
-        <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
-        <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
+        <source>report：与之比较的设计备份文件。</source>
+        <translation>report: the design, a backup file to compare with.</translation>
     </message>
     <message>
-        <source>未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor</source>
-        <translation>no command given: backup, restore, diff, scan, find, get, set, log or monitor</translation>
+        <source>report：报告的标题。</source>
+        <translation>report: the report&apos;s title.</translation>
     </message>
     <message>
-        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log 或 monitor</source>
-        <translation>no command %1: backup, restore, diff, scan, find, get, set, log or monitor</translation>
+        <source>report：现场（安装地点）。</source>
+        <translation>report: the site (where the controllers are installed).</translation>
     </message>
     <message>
-        <source>monitor --station 须为 0 到 255 之间的一个站</source>
-        <translation>monitor --station takes one station from 0 to 255</translation>
+        <source>report：调试人的姓名，填在每页的签字栏里。</source>
+        <translation>report: the technician&apos;s name, filled in on every page&apos;s signature line.</translation>
     </message>
     <message>
-        <source>--duration 须为 1 到 604800 之间的整数秒数</source>
-        <translation>--duration takes a whole number of seconds from 1 to 604800</translation>
+        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor 或 report</source>
+        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor or report</translation>
+    </message>
+    <message>
+        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor 或 report</source>
+        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor or report</translation>
+    </message>
+    <message>
+        <source>%1 不适用于备份文件的报告：报告读控制器时用 --port，不给文件</source>
+        <translation>%1 does not apply to a report of backup files: a report of controllers read now takes --port and no files</translation>
+    </message>
+    <message>
+        <source>report 需要 -o 给出要写的 PDF</source>
+        <translation>report needs -o with the PDF to write</translation>
+    </message>
+    <message>
+        <source>report 需要备份文件，或 --port 读取控制器</source>
+        <translation>report needs backup files, or --port to read the controllers</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,100 @@
+#include "reportcommand.h"
+
+#include "backupfile.h"
+#include "reportpdf.h"
+#include "settingtable.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+void ReportCommand::start()
+{
+    m_report.title = m_options.title;
+    m_report.site = m_options.site;
+    m_report.by = m_options.by;
+    m_report.made = QDateTime::currentDateTime();
+    if (!loadDesign()) {
+        done(ExitFailed);
+        return;
+    }
+    if (!m_options.files.isEmpty()) {
+        for (const QString &path : m_options.files) {
+            const BackupFileRead file = loadBackupFile(path);
+            if (!file.ok()) {
+                m_console.error(tr("%1：%2；未写出报告").arg(path, file.problem.message));
+                done(ExitFailed);
+                return;
+            }
+            m_report.sections.append({file.backup, tr("文件 %1").arg(QFileInfo(path).fileName()), m_design, m_designName});
+        }
+        write();
+        return;
+    }
+    if (!openLine()) {
+        done(ExitFailed);
+        return;
+    }
+    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
+    connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
+        m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(m_station).arg(read).arg(total));
+    });
+    connect(m_reader.get(), &RegisterReader::finished, this, &ReportCommand::stationRead);
+    nextStation();
+}
+
+void ReportCommand::cancel()
+{
+    if (m_reader)
+        m_reader->cancel();
+}
+
+bool ReportCommand::loadDesign()
+{
+    if (m_options.design.isEmpty())
+        return true;
+    const BackupFileRead file = loadBackupFile(m_options.design);
+    if (!file.ok()) {
+        m_console.error(tr("--against %1：%2；未写出报告").arg(m_options.design, file.problem.message));
+        return false;
+    }
+    m_design = file.backup;
+    m_designName = QFileInfo(m_options.design).fileName();
+    return true;
+}
+
+void ReportCommand::nextStation()
+{
+    if (m_next >= m_options.stations.size()) {
+        write();
+        return;
+    }
+    m_station = m_options.stations[m_next++];
+    m_reader->start(quint8(m_station), backupRegisters());
+}
+
+void ReportCommand::stationRead()
+{
+    m_console.endProgress();
+    const RegisterRead &read = m_reader->result();
+    // A report that leaves out a controller asked for would pass for the whole installation.
+    if (const QString failure = readFailure(read, m_station); !failure.isEmpty()) {
+        m_console.error(tr("%1；未写出报告").arg(failure));
+        done(ExitFailed);
+        return;
+    }
+    m_report.sections.append({Backup{m_station, QDateTime::currentDateTimeUtc(), read.values}, place(m_station),
+                              m_design, m_designName});
+    nextStation();
+}
+
+void ReportCommand::write()
+{
+    QString error;
+    if (!writeReportPdf(m_report, m_options.output, &error)) {
+        m_console.error(tr("%1；未写出报告").arg(error));
+        done(ExitFailed);
+        return;
+    }
+    m_console.note(tr("已写出报告 %1").arg(m_options.output));
+    done(ExitOk);
+}

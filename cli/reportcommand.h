@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ctlcommand.h"
+#include "registerreader.h"
+#include "report.h"
+
+#include <memory>
+
+// qv27ctl report: the commissioning report of backup files, or of
+// controllers read now, as one PDF; with --against, marked where each
+// differs from the design. No PDF is left behind when anything fails.
+class ReportCommand : public CtlCommand
+{
+    Q_OBJECT
+
+public:
+    using CtlCommand::CtlCommand;
+
+    void start() override;
+    void cancel() override;
+
+private:
+    bool loadDesign();
+    void nextStation();
+    void stationRead();
+    void write();
+
+    std::unique_ptr<RegisterReader> m_reader;
+    Report m_report;
+    std::optional<Backup> m_design;
+    QString m_designName;
+    qsizetype m_next = 0;
+    int m_station = 0;
+};
