@@ -26,6 +26,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("monitor"), Command::Monitor},
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
     {QStringLiteral("log"), Command::Log},
+    {QStringLiteral("export"), Command::Export}, {QStringLiteral("import"), Command::Import},
 };
 
 namespace Opt {
@@ -48,6 +49,7 @@ const QString noLog = QStringLiteral("no-log");
 const QString since = QStringLiteral("since");
 const QString writes = QStringLiteral("writes");
 const QString lang = QStringLiteral("lang");
+const QString base = QStringLiteral("base");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -82,6 +84,10 @@ QString description()
                     "  log [--since DATE] [--station S] [--writes]\n"
                     "      列出通信记录：发出的每个请求及其应答，保存在\n"
                     "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
+                    "  export (FILE.json | --port P [--station S]) -o FILE.csv\n"
+                    "      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。\n"
+                    "  import FILE.csv -o FILE.json [--base BACKUP.json]\n"
+                    "      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。\n"
                     "\n"
                     "参数，用备份文件中的名称和单位：\n"
                     "  %1；\n"
@@ -96,8 +102,9 @@ QString description()
              settingNames(SettingScope::IdSlot));
 }
 
-// Which command each option belongs to; the port's own options go with --port.
-bool belongs(const QString &option, Command command, bool twoFiles)
+// Which command each option belongs to; the port's own options go with
+// --port, and not with a command that works on files only.
+bool belongs(const QString &option, Command command, bool filesOnly)
 {
     using enum Command;
     if (option == Opt::lang)
@@ -114,8 +121,10 @@ bool belongs(const QString &option, Command command, bool twoFiles)
         return command == Monitor;
     if (command == Monitor)
         return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
+    if (option == Opt::base)
+        return command == Import;
     if (option == Opt::output)
-        return command == Backup;
+        return command == Backup || command == Export || command == Import;
     if (option == Opt::dryRun || option == Opt::includeAddress)
         return command == Restore;
     if (option == Opt::json)
@@ -125,13 +134,13 @@ bool belongs(const QString &option, Command command, bool twoFiles)
     if (option == Opt::bauds)
         return command == Find;
     if (option == Opt::baud)
-        return command != Find && !twoFiles;
+        return command != Find && !filesOnly;
     if (option == Opt::station)
-        return command != Scan && command != Find && !twoFiles;
+        return command != Scan && command != Find && !filesOnly;
     if (option == Opt::channel)
         return command == Get || command == Set;
     if (option == Opt::port || option == Opt::baud || option == Opt::timeout || option == Opt::stats)
-        return !twoFiles;
+        return !filesOnly;
     return true;
 }
 
@@ -151,7 +160,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(description());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log 或 monitor。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor、export 或 import。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -160,7 +169,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         {Opt::baud, Text::tr("线路的波特率（默认 9600）。"), QStringLiteral("rate"), QStringLiteral("9600")},
         {Opt::station, Text::tr("控制器的站地址（默认 1）；backup 可用列表，如 1,4,7-12。"),
          QStringLiteral("station"), QStringLiteral("1")},
-        {Opt::output, Text::tr("backup：要写入的文件；多个站时为文件夹。"), QStringLiteral("path")},
+        {Opt::output, Text::tr("backup：要写入的文件，多个站时为文件夹；export、import：要写入的文件。"),
+         QStringLiteral("path")},
+        {Opt::base, Text::tr("import：表格中没有的参数取自这个备份文件。"), QStringLiteral("file")},
         {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
         {Opt::json, Text::tr("scan、find、diff、get：输出 JSON。")},
@@ -196,10 +207,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、export 或 import"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log 或 monitor")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、export 或 import")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -217,18 +228,35 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Set: return 2;
         case Log: return 0;
         case Monitor: return 0;
+        case Export: return positional.isEmpty() ? 0 : 1;
+        case Import: return 1;
         }
         return 0;
     }();
     if (positional.size() != wanted)
         return usageError(Text::tr("%1 需要 %2 个参数，给出了 %3 个").arg(name).arg(wanted).arg(positional.size()));
     const bool twoFiles = options.command == Diff && wanted == 2;
+    const bool filesOnly = twoFiles || options.command == Import || (options.command == Export && wanted == 1);
 
     for (const QString &option : parser.optionNames()) {
         const QString spelled = option.size() == 1 ? QStringLiteral("-") + option : QStringLiteral("--") + option;
-        if (!belongs(option, options.command, twoFiles))
+        if (!belongs(option, options.command, filesOnly))
             return usageError(twoFiles ? Text::tr("%1 不适用于两个文件的 diff").arg(spelled)
                                   : Text::tr("%1 不适用于 %2").arg(spelled, name));
+    }
+
+    if (options.command == Export || options.command == Import) {
+        options.output = parser.value(Opt::output);
+        if (options.output.isEmpty())
+            return usageError(options.command == Export ? Text::tr("export 需要 -o FILE.csv")
+                                                        : Text::tr("import 需要 -o FILE.json"));
+        if (options.command == Export && !filesOnly && parser.value(Opt::port).trimmed().isEmpty())
+            return usageError(Text::tr("export 需要一个备份文件或 --port"));
+        options.base = parser.value(Opt::base);
+        options.quiet = parser.isSet(Opt::quiet);
+        options.files = positional;
+        if (filesOnly)
+            return {options, ExitOk, {}, {}};
     }
 
     if (options.command == Log) {
