@@ -143,6 +143,141 @@
     </message>
 </context>
 <context>
+    <name>BackupSheet</name>
+    <message>
+        <source>备份不完整：没有 %1</source>
+        <translation>the backup is not complete: %1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 为 %2，超出范围 %3</source>
+        <translation>%1 is %2, outside its range %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列（%3）</source>
+        <translation>row %1, %2 (column %3)</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列</source>
+        <translation>row %1, column %2</translation>
+    </message>
+    <message>
+        <source>%1：表头“%2”不是 %3 表的列；列有 %4</source>
+        <translation>%1: header &quot;%2&quot; is not a column of the %3 table; the columns are %4</translation>
+    </message>
+    <message>
+        <source>%1：表头 %2 已在 %3 列</source>
+        <translation>%1: header %2 is already in column %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行：key 之后缺少 value 列</source>
+        <translation>row %1: the value column after key is missing</translation>
+    </message>
+    <message>
+        <source>%1：“%2”在表头之外，这一列没有表头</source>
+        <translation>%1: &quot;%2&quot; is outside the header: this column has no header</translation>
+    </message>
+    <message>
+        <source>%1：没有值，可取 %2</source>
+        <translation>%1: no value; it takes %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：没有键；键有 %2</source>
+        <translation>%1: no key; the keys are %2</translation>
+    </message>
+    <message>
+        <source>%1：%2 不是 key,value 表的键；键有 %3</source>
+        <translation>%1: %2 is not a key of the key,value table; the keys are %3</translation>
+    </message>
+    <message>
+        <source>%1：%2 已在第 %3 行</source>
+        <translation>%1: %2 is already in row %3</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是站地址，可取 0 到 255 的整数</source>
+        <translation>%1: &quot;%2&quot; is not a station address; it takes a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z</source>
+        <translation>%1: &quot;%2&quot; is not an ISO 8601 date and time, such as 2026-12-13T10:46:00Z</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是通道号，可取 %3 到 %4 的整数</source>
+        <translation>%1: &quot;%2&quot; is not a channel number; it takes a whole number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是槽位，可取 %3 到 %4 的整数</source>
+        <translation>%1: &quot;%2&quot; is not a slot; it takes a whole number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>%1：通道 %2 已在第 %3 行</source>
+        <translation>%1: channel %2 is already in row %3</translation>
+    </message>
+    <message>
+        <source>%1：槽位 %2 已在第 %3 行</source>
+        <translation>%1: slot %2 is already in row %3</translation>
+    </message>
+    <message>
+        <source>key,value 表</source>
+        <translation>the key,value table</translation>
+    </message>
+    <message>
+        <source>缺少 %1（station、saved 和控制器的参数）</source>
+        <translation>%1 is missing (station, saved and the device settings)</translation>
+    </message>
+    <message>
+        <source>%1 缺少 %2 行</source>
+        <translation>%1 lacks the %2 row</translation>
+    </message>
+    <message>
+        <source>key,value 表缺少 %1 行</source>
+        <translation>the key,value table lacks the %1 row</translation>
+    </message>
+    <message>
+        <source>缺少通道表：表头为 %1</source>
+        <translation>the channel table is missing: its header is %1</translation>
+    </message>
+    <message>
+        <source>通道表缺少通道 %1</source>
+        <translation>the channel table lacks channel %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行（通道 %2）缺少 %3 列</source>
+        <translation>row %1 (channel %2) lacks the %3 column</translation>
+    </message>
+    <message>
+        <source>缺少 ID 表：表头为 %1</source>
+        <translation>the ID table is missing: its header is %1</translation>
+    </message>
+    <message>
+        <source>ID 表缺少槽位 %1</source>
+        <translation>the ID table lacks slot %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行（槽位 %2）缺少 %3 列</source>
+        <translation>row %1 (slot %2) lacks the %3 column</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不在任何表中；表从表头行开始：key,value、%3 或 %4</source>
+        <translation>%1: &quot;%2&quot; is in no table; a table starts with its header row: key,value, %3 or %4</translation>
+    </message>
+    <message>
+        <source>表格是空的</source>
+        <translation>the sheet is empty</translation>
+    </message>
+    <message>
+        <source>不是 UTF-8 文本：请把表格另存为 UTF-8 编码的 CSV</source>
+        <translation>not UTF-8 text: save the sheet as CSV in UTF-8</translation>
+    </message>
+    <message>
+        <source>第 %1 行：引号没有配对</source>
+        <translation>row %1: a quote is never closed</translation>
+    </message>
+</context>
+<context>
     <name>BusListener</name>
     <message>
         <source>“%1”不是串口</source>
@@ -314,6 +449,25 @@
     <message>
         <source>写入%1</source>
         <translation>Write %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExportCommand</name>
+    <message>
+        <source>%1：%2；未写入表格</source>
+        <translation>%1: %2; no sheet written</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>%1；未写入表格</source>
+        <translation>%1; no sheet written</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>saved %1</translation>
     </message>
 </context>
 <context>
@@ -684,6 +838,25 @@
     <message>
         <source>；应答 CRC 错误</source>
         <translation>; the reply has a bad CRC</translation>
+    </message>
+</context>
+<context>
+    <name>ImportCommand</name>
+    <message>
+        <source>--base %1：%2；未写入备份</source>
+        <translation>--base %1: %2; no backup written</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2；未写入备份</source>
+        <translation>%1: %2; no backup written</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>saved %1</translation>
     </message>
 </context>
 <context>
@@ -1977,10 +2150,6 @@ Load?</translation>
         <translation>The controller&apos;s station address (default 1); backup takes a list such as 1,4,7-12.</translation>
     </message>
     <message>
-        <source>backup：要写入的文件；多个站时为文件夹。</source>
-        <translation>backup: the file to write, or the folder for several stations.</translation>
-    </message>
-    <message>
         <source>restore：只列出差异，不写入。</source>
         <translation>restore: print the differences and write nothing.</translation>
     </message>
@@ -2101,6 +2270,26 @@ Load?</translation>
         <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
     <message>
+        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
+        <translation>log, monitor: only writes (functions 6 and 16).</translation>
+    </message>
+    <message>
+        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
+        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
+    </message>
+    <message>
+        <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
+        <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
+    </message>
+    <message>
+        <source>monitor --station 须为 0 到 255 之间的一个站</source>
+        <translation>monitor --station takes one station from 0 to 255</translation>
+    </message>
+    <message>
+        <source>--duration 须为 1 到 604800 之间的整数秒数</source>
+        <translation>--duration takes a whole number of seconds from 1 to 604800</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -2123,6 +2312,10 @@ Load?</translation>
   log [--since DATE] [--station S] [--writes]
       列出通信记录：发出的每个请求及其应答，保存在
       ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
+  export (FILE.json | --port P [--station S]) -o FILE.csv
+      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。
+  import FILE.csv -o FILE.json [--base BACKUP.json]
+      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。
 
 参数，用备份文件中的名称和单位：
   %1；
@@ -2157,6 +2350,12 @@ Commands:
   log [--since DATE] [--station S] [--writes]
       Print the exchange log&apos;s lines: every request sent and its reply, kept in
       ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
+  export (FILE.json | --port P [--station S]) -o FILE.csv
+      Write a backup file, or every setting of a controller, as a spreadsheet (CSV)
+      to open and edit in a spreadsheet program.
+  import FILE.csv -o FILE.json [--base BACKUP.json]
+      Read a spreadsheet back into a backup file; with --base, the settings the
+      sheet leaves out are taken from BACKUP.json.
 
 Settings, in the backup file&apos;s names and units:
   %1;
@@ -2169,36 +2368,36 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
 3 diff found differences.</translation>
     </message>
     <message>
-        <source>backup、restore、diff、scan、find、get、set、log 或 monitor。</source>
-        <translation>backup, restore, diff, scan, find, get, set, log or monitor.</translation>
+        <source>backup、restore、diff、scan、find、get、set、log、monitor、export 或 import。</source>
+        <translation>backup, restore, diff, scan, find, get, set, log, monitor, export or import.</translation>
     </message>
     <message>
-        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
-        <translation>log, monitor: only writes (functions 6 and 16).</translation>
+        <source>backup：要写入的文件，多个站时为文件夹；export、import：要写入的文件。</source>
+        <translation>backup: the file to write, or the folder for several stations; export, import: the file to write.</translation>
     </message>
     <message>
-        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
-        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
+        <source>import：表格中没有的参数取自这个备份文件。</source>
+        <translation>import: the settings the sheet leaves out are taken from this backup file.</translation>
     </message>
     <message>
-        <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
-        <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
+        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、export 或 import</source>
+        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor, export or import</translation>
     </message>
     <message>
-        <source>未给出命令：backup、restore、diff、scan、find、get、set、log 或 monitor</source>
-        <translation>no command given: backup, restore, diff, scan, find, get, set, log or monitor</translation>
+        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、export 或 import</source>
+        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor, export or import</translation>
     </message>
     <message>
-        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log 或 monitor</source>
-        <translation>no command %1: backup, restore, diff, scan, find, get, set, log or monitor</translation>
+        <source>export 需要 -o FILE.csv</source>
+        <translation>export needs -o FILE.csv</translation>
     </message>
     <message>
-        <source>monitor --station 须为 0 到 255 之间的一个站</source>
-        <translation>monitor --station takes one station from 0 to 255</translation>
+        <source>import 需要 -o FILE.json</source>
+        <translation>import needs -o FILE.json</translation>
     </message>
     <message>
-        <source>--duration 须为 1 到 604800 之间的整数秒数</source>
-        <translation>--duration takes a whole number of seconds from 1 to 604800</translation>
+        <source>export 需要一个备份文件或 --port</source>
+        <translation>export needs a backup file or --port</translation>
     </message>
 </context>
 <context>
