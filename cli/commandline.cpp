@@ -26,6 +26,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("monitor"), Command::Monitor},
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
     {QStringLiteral("log"), Command::Log},       {QStringLiteral("report"), Command::Report},
+    {QStringLiteral("export"), Command::Export}, {QStringLiteral("import"), Command::Import},
 };
 
 namespace Opt {
@@ -52,6 +53,7 @@ const QString against = QStringLiteral("against");
 const QString title = QStringLiteral("title");
 const QString site = QStringLiteral("site");
 const QString by = QStringLiteral("by");
+const QString base = QStringLiteral("base");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -88,6 +90,10 @@ QString description()
                     "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
                     "  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]\n"
                     "      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。\n"
+                    "  export (FILE.json | --port P [--station S]) -o FILE.csv\n"
+                    "      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。\n"
+                    "  import FILE.csv -o FILE.json [--base BACKUP.json]\n"
+                    "      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。\n"
                     "\n"
                     "参数，用备份文件中的名称和单位：\n"
                     "  %1；\n"
@@ -102,8 +108,9 @@ QString description()
              settingNames(SettingScope::IdSlot));
 }
 
-// Which command each option belongs to; the port's own options go with --port.
-bool belongs(const QString &option, Command command, bool twoFiles)
+// Which command each option belongs to; the port's own options go with
+// --port, and not with a command that works on files only.
+bool belongs(const QString &option, Command command, bool filesOnly)
 {
     using enum Command;
     if (option == Opt::lang)
@@ -122,8 +129,10 @@ bool belongs(const QString &option, Command command, bool twoFiles)
         return command == Monitor;
     if (command == Monitor)
         return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
+    if (option == Opt::base)
+        return command == Import;
     if (option == Opt::output)
-        return command == Backup || command == Report;
+        return command == Backup || command == Report || command == Export || command == Import;
     if (option == Opt::dryRun || option == Opt::includeAddress)
         return command == Restore;
     if (option == Opt::json)
@@ -133,13 +142,13 @@ bool belongs(const QString &option, Command command, bool twoFiles)
     if (option == Opt::bauds)
         return command == Find;
     if (option == Opt::baud)
-        return command != Find && !twoFiles;
+        return command != Find && !filesOnly;
     if (option == Opt::station)
-        return command != Scan && command != Find && !twoFiles;
+        return command != Scan && command != Find && !filesOnly;
     if (option == Opt::channel)
         return command == Get || command == Set;
     if (option == Opt::port || option == Opt::baud || option == Opt::timeout || option == Opt::stats)
-        return !twoFiles;
+        return !filesOnly;
     return true;
 }
 
@@ -149,7 +158,7 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setApplicationDescription(description());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor 或 report。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -158,7 +167,9 @@ void describeCommandLine(QCommandLineParser &parser)
         {Opt::baud, Text::tr("线路的波特率（默认 9600）。"), QStringLiteral("rate"), QStringLiteral("9600")},
         {Opt::station, Text::tr("控制器的站地址（默认 1）；backup 和 report 可用列表，如 1,4,7-12。"),
          QStringLiteral("station"), QStringLiteral("1")},
-        {Opt::output, Text::tr("backup：要写入的文件；多个站时为文件夹。report：要写入的 PDF。"), QStringLiteral("path")},
+        {Opt::output, Text::tr("backup：要写入的文件，多个站时为文件夹；report：要写入的 PDF；export、import：要写入的文件。"),
+         QStringLiteral("path")},
+        {Opt::base, Text::tr("import：表格中没有的参数取自这个备份文件。"), QStringLiteral("file")},
         {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
         {Opt::json, Text::tr("scan、find、diff、get：输出 JSON。")},
@@ -227,10 +238,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor 或 report"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor 或 report")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -249,6 +260,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Log: return 0;
         case Monitor: return 0;
         case Report: return positional.size(); // any number of files, or none with --port
+        case Export: return positional.isEmpty() ? 0 : 1;
+        case Import: return 1;
         }
         return 0;
     }();
@@ -256,10 +269,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return usageError(Text::tr("%1 需要 %2 个参数，给出了 %3 个").arg(name).arg(wanted).arg(positional.size()));
     const bool twoFiles = options.command == Diff && wanted == 2;
     const bool reportOfFiles = options.command == Report && !positional.isEmpty();
+    const bool filesOnly = twoFiles || reportOfFiles || options.command == Import
+        || (options.command == Export && wanted == 1);
 
     for (const QString &option : parser.optionNames()) {
         const QString spelled = option.size() == 1 ? QStringLiteral("-") + option : QStringLiteral("--") + option;
-        if (!belongs(option, options.command, twoFiles || reportOfFiles))
+        if (!belongs(option, options.command, filesOnly))
             return usageError(twoFiles        ? Text::tr("%1 不适用于两个文件的 diff").arg(spelled)
                               : reportOfFiles ? Text::tr("%1 不适用于备份文件的报告：报告读控制器时用 --port，不给文件")
                                                     .arg(spelled)
@@ -267,6 +282,20 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     }
     if (options.command == Report && !parser.isSet(Opt::output))
         return usageError(Text::tr("report 需要 -o 给出要写的 PDF"));
+
+    if (options.command == Export || options.command == Import) {
+        options.output = parser.value(Opt::output);
+        if (options.output.isEmpty())
+            return usageError(options.command == Export ? Text::tr("export 需要 -o FILE.csv")
+                                                        : Text::tr("import 需要 -o FILE.json"));
+        if (options.command == Export && !filesOnly && parser.value(Opt::port).trimmed().isEmpty())
+            return usageError(Text::tr("export 需要一个备份文件或 --port"));
+        options.base = parser.value(Opt::base);
+        options.quiet = parser.isSet(Opt::quiet);
+        options.files = positional;
+        if (filesOnly)
+            return {options, ExitOk, {}, {}};
+    }
 
     if (options.command == Log) {
         if (parser.isSet(Opt::since)) {

@@ -17,18 +17,19 @@ enum ExitCode : int {
     ExitDiffer = 3, // diff: there are differences
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report, Export, Import };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
 struct CtlOptions
 {
     Command command = Command::Backup;
-    QStringList files;          // restore FILE, diff FILE [FILE2], report FILE...
+    QStringList files;          // restore FILE, diff FILE [FILE2], report FILE..., export FILE, import FILE
     QString port;               // empty: diff of two files
     qint32 baud = 9600;
     QList<int> stations{1};     // backup may take several; the others one
-    QString output;             // backup -o, report -o
+    QString output;             // backup, report, export, import -o
+    QString base;               // import --base
     bool dryRun = false;
     bool includeAddress = false;
     bool json = false;

@@ -1,14 +1,16 @@
 // qv27ctl: a whole QV-27 controller in one command. Reads, saves, compares
 // and restores every setting; scans a bus; gets and sets single settings;
-// writes the commissioning report.
+// writes the commissioning report; turns a backup into a spreadsheet and back.
 
 #include "application.h"
 #include "backupcommand.h"
 #include "commandline.h"
 #include "console.h"
 #include "diffcommand.h"
+#include "exportcommand.h"
 #include "findcommand.h"
 #include "getcommand.h"
+#include "importcommand.h"
 #include "language.h"
 #include "logcommand.h"
 #include "monitorcommand.h"
@@ -41,6 +43,8 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Get: return std::make_unique<GetCommand>(options, console);
     case Command::Log: return std::make_unique<LogCommand>(options, console);
     case Command::Report: return std::make_unique<ReportCommand>(options, console);
+    case Command::Export: return std::make_unique<ExportCommand>(options, console);
+    case Command::Import: return std::make_unique<ImportCommand>(options, console);
     }
     return nullptr;
 }

@@ -170,11 +170,11 @@ bool Reader::readHeader(const QJsonObject &root)
     const std::optional<QJsonValue> saved = take(root, Key::saved, {});
     if (!saved)
         return false;
-    const QDateTime when = QDateTime::fromString(saved->toString(), Qt::ISODate);
+    const QDateTime when = readBackupSaved(saved->toString());
     if (!saved->isString() || !when.isValid())
         return fail(BackupFileProblem::WrongType, Key::saved,
                     Text::tr("saved 须为 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z"));
-    m_read.backup.saved = when.toUTC();
+    m_read.backup.saved = when;
 
     const std::optional<int> station = wholeNumber(root, Key::station, {}, 0, 255, BackupFileProblem::OutOfRange);
     if (!station)
@@ -317,8 +317,7 @@ QByteArray backupJson(const Backup &backup, QString *problem)
     const QJsonObject root{
         {Key::format, formatName},
         {Key::version, backupFileVersion},
-        // Whole seconds as a rule; a file's own milliseconds are kept.
-        {Key::saved, backup.saved.toUTC().toString(backup.saved.time().msec() ? Qt::ISODateWithMs : Qt::ISODate)},
+        {Key::saved, backupSavedText(backup.saved)},
         {Key::station, backup.station},
         {Key::device, device},
         {Key::channels, *channels},
@@ -330,6 +329,17 @@ QByteArray backupJson(const Backup &backup, QString *problem)
 BackupFileRead readBackupJson(const QByteArray &bytes)
 {
     return Reader().read(bytes);
+}
+
+QString backupSavedText(const QDateTime &saved)
+{
+    return saved.toUTC().toString(saved.time().msec() ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+QDateTime readBackupSaved(const QString &text)
+{
+    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+    return when.isValid() ? when.toUTC() : QDateTime();
 }
 
 BackupFileRead loadBackupFile(const QString &path)

@@ -3,6 +3,7 @@
 #include "backup.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -52,6 +53,12 @@ inline constexpr int backupFileVersion = 1;
 QByteArray backupJson(const Backup &backup, QString *problem = nullptr);
 
 BackupFileRead readBackupJson(const QByteArray &bytes);
+
+// The time of saving as the file writes it: ISO 8601 in UTC, whole seconds
+// as a rule; a time read from a file keeps its own milliseconds.
+QString backupSavedText(const QDateTime &saved);
+// A time of saving read back; invalid when the text is no ISO 8601 time.
+QDateTime readBackupSaved(const QString &text);
 BackupFileRead loadBackupFile(const QString &path);
 
 // Writes the file whole or not at all: an interrupted save leaves the old

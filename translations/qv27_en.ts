@@ -143,6 +143,141 @@
     </message>
 </context>
 <context>
+    <name>BackupSheet</name>
+    <message>
+        <source>备份不完整：没有 %1</source>
+        <translation>the backup is not complete: %1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 为 %2，超出范围 %3</source>
+        <translation>%1 is %2, outside its range %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列（%3）</source>
+        <translation>row %1, %2 (column %3)</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列</source>
+        <translation>row %1, column %2</translation>
+    </message>
+    <message>
+        <source>%1：表头“%2”不是 %3 表的列；列有 %4</source>
+        <translation>%1: header &quot;%2&quot; is not a column of the %3 table; the columns are %4</translation>
+    </message>
+    <message>
+        <source>%1：表头 %2 已在 %3 列</source>
+        <translation>%1: header %2 is already in column %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行：key 之后缺少 value 列</source>
+        <translation>row %1: the value column after key is missing</translation>
+    </message>
+    <message>
+        <source>%1：“%2”在表头之外，这一列没有表头</source>
+        <translation>%1: &quot;%2&quot; is outside the header: this column has no header</translation>
+    </message>
+    <message>
+        <source>%1：没有值，可取 %2</source>
+        <translation>%1: no value; it takes %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：没有键；键有 %2</source>
+        <translation>%1: no key; the keys are %2</translation>
+    </message>
+    <message>
+        <source>%1：%2 不是 key,value 表的键；键有 %3</source>
+        <translation>%1: %2 is not a key of the key,value table; the keys are %3</translation>
+    </message>
+    <message>
+        <source>%1：%2 已在第 %3 行</source>
+        <translation>%1: %2 is already in row %3</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是站地址，可取 0 到 255 的整数</source>
+        <translation>%1: &quot;%2&quot; is not a station address; it takes a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z</source>
+        <translation>%1: &quot;%2&quot; is not an ISO 8601 date and time, such as 2026-12-13T10:46:00Z</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是通道号，可取 %3 到 %4 的整数</source>
+        <translation>%1: &quot;%2&quot; is not a channel number; it takes a whole number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是槽位，可取 %3 到 %4 的整数</source>
+        <translation>%1: &quot;%2&quot; is not a slot; it takes a whole number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>%1：通道 %2 已在第 %3 行</source>
+        <translation>%1: channel %2 is already in row %3</translation>
+    </message>
+    <message>
+        <source>%1：槽位 %2 已在第 %3 行</source>
+        <translation>%1: slot %2 is already in row %3</translation>
+    </message>
+    <message>
+        <source>key,value 表</source>
+        <translation>the key,value table</translation>
+    </message>
+    <message>
+        <source>缺少 %1（station、saved 和控制器的参数）</source>
+        <translation>%1 is missing (station, saved and the device settings)</translation>
+    </message>
+    <message>
+        <source>%1 缺少 %2 行</source>
+        <translation>%1 lacks the %2 row</translation>
+    </message>
+    <message>
+        <source>key,value 表缺少 %1 行</source>
+        <translation>the key,value table lacks the %1 row</translation>
+    </message>
+    <message>
+        <source>缺少通道表：表头为 %1</source>
+        <translation>the channel table is missing: its header is %1</translation>
+    </message>
+    <message>
+        <source>通道表缺少通道 %1</source>
+        <translation>the channel table lacks channel %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行（通道 %2）缺少 %3 列</source>
+        <translation>row %1 (channel %2) lacks the %3 column</translation>
+    </message>
+    <message>
+        <source>缺少 ID 表：表头为 %1</source>
+        <translation>the ID table is missing: its header is %1</translation>
+    </message>
+    <message>
+        <source>ID 表缺少槽位 %1</source>
+        <translation>the ID table lacks slot %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行（槽位 %2）缺少 %3 列</source>
+        <translation>row %1 (slot %2) lacks the %3 column</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不在任何表中；表从表头行开始：key,value、%3 或 %4</source>
+        <translation>%1: &quot;%2&quot; is in no table; a table starts with its header row: key,value, %3 or %4</translation>
+    </message>
+    <message>
+        <source>表格是空的</source>
+        <translation>the sheet is empty</translation>
+    </message>
+    <message>
+        <source>不是 UTF-8 文本：请把表格另存为 UTF-8 编码的 CSV</source>
+        <translation>not UTF-8 text: save the sheet as CSV in UTF-8</translation>
+    </message>
+    <message>
+        <source>第 %1 行：引号没有配对</source>
+        <translation>row %1: a quote is never closed</translation>
+    </message>
+</context>
+<context>
     <name>BusListener</name>
     <message>
         <source>“%1”不是串口</source>
@@ -314,6 +449,25 @@
     <message>
         <source>写入%1</source>
         <translation>Write %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExportCommand</name>
+    <message>
+        <source>%1：%2；未写入表格</source>
+        <translation>%1: %2; no sheet written</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>%1；未写入表格</source>
+        <translation>%1; no sheet written</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>saved %1</translation>
     </message>
 </context>
 <context>
@@ -700,6 +854,25 @@
     <message>
         <source>；应答 CRC 错误</source>
         <translation>; the reply has a bad CRC</translation>
+    </message>
+</context>
+<context>
+    <name>ImportCommand</name>
+    <message>
+        <source>--base %1：%2；未写入备份</source>
+        <translation>--base %1: %2; no backup written</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2；未写入备份</source>
+        <translation>%1: %2; no backup written</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>saved %1</translation>
     </message>
 </context>
 <context>
@@ -2291,6 +2464,38 @@ Load?</translation>
         <translation>--duration takes a whole number of seconds from 1 to 604800</translation>
     </message>
     <message>
+        <source>控制器的站地址（默认 1）；backup 和 report 可用列表，如 1,4,7-12。</source>
+        <translation>The controller&apos;s station address (default 1); backup and report take a list such as 1,4,7-12.</translation>
+    </message>
+    <message>
+        <source>report：与之比较的设计备份文件。</source>
+        <translation>report: the design, a backup file to compare with.</translation>
+    </message>
+    <message>
+        <source>report：报告的标题。</source>
+        <translation>report: the report&apos;s title.</translation>
+    </message>
+    <message>
+        <source>report：现场（安装地点）。</source>
+        <translation>report: the site (where the controllers are installed).</translation>
+    </message>
+    <message>
+        <source>report：调试人的姓名，填在每页的签字栏里。</source>
+        <translation>report: the technician&apos;s name, filled in on every page&apos;s signature line.</translation>
+    </message>
+    <message>
+        <source>%1 不适用于备份文件的报告：报告读控制器时用 --port，不给文件</source>
+        <translation>%1 does not apply to a report of backup files: a report of controllers read now takes --port and no files</translation>
+    </message>
+    <message>
+        <source>report 需要 -o 给出要写的 PDF</source>
+        <translation>report needs -o with the PDF to write</translation>
+    </message>
+    <message>
+        <source>report 需要备份文件，或 --port 读取控制器</source>
+        <translation>report needs backup files, or --port to read the controllers</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -2315,6 +2520,10 @@ Load?</translation>
       ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
   report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
       写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。
+  export (FILE.json | --port P [--station S]) -o FILE.csv
+      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。
+  import FILE.csv -o FILE.json [--base BACKUP.json]
+      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。
 
 参数，用备份文件中的名称和单位：
   %1；
@@ -2344,16 +2553,22 @@ Commands:
   set NAME VALUE [--channel C] --port P [--station S]
       Read or write one setting; set reads it back.
   monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
-      Listen to another master&apos;s exchanges with the controllers and say each in the
-      controller&apos;s words; never sends.
+      Listen to another master's exchanges with the controllers and say each in the
+      controller's words; never sends.
   log [--since DATE] [--station S] [--writes]
-      Print the exchange log&apos;s lines: every request sent and its reply, kept in
+      Print the exchange log's lines: every request sent and its reply, kept in
       ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
   report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
       Write a commissioning report as an A4 PDF, a section per controller, with a
       signature line; --against lists and marks the settings that differ from the design.
+  export (FILE.json | --port P [--station S]) -o FILE.csv
+      Write a backup file, or every setting of a controller, as a spreadsheet (CSV)
+      to open and edit in a spreadsheet program.
+  import FILE.csv -o FILE.json [--base BACKUP.json]
+      Read a spreadsheet back into a backup file; with --base, the settings the
+      sheet leaves out are taken from BACKUP.json.
 
-Settings, in the backup file&apos;s names and units:
+Settings, in the backup file's names and units:
   %1;
   per channel (--channel 1-50): %2;
   %3 (--channel is the slot, 0-50).
@@ -2364,52 +2579,36 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
 3 diff found differences.</translation>
     </message>
     <message>
-        <source>backup、restore、diff、scan、find、get、set、log、monitor 或 report。</source>
-        <translation>backup, restore, diff, scan, find, get, set, log, monitor or report.</translation>
+        <source>backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。</source>
+        <translation>backup, restore, diff, scan, find, get, set, log, monitor, report, export or import.</translation>
     </message>
     <message>
-        <source>控制器的站地址（默认 1）；backup 和 report 可用列表，如 1,4,7-12。</source>
-        <translation>The controller&apos;s station address (default 1); backup and report take a list such as 1,4,7-12.</translation>
+        <source>backup：要写入的文件，多个站时为文件夹；report：要写入的 PDF；export、import：要写入的文件。</source>
+        <translation>backup: the file to write, or the folder for several stations; report: the PDF to write; export, import: the file to write.</translation>
     </message>
     <message>
-        <source>backup：要写入的文件；多个站时为文件夹。report：要写入的 PDF。</source>
-        <translation>backup: the file to write, or the folder for several stations. report: the PDF to write.</translation>
+        <source>import：表格中没有的参数取自这个备份文件。</source>
+        <translation>import: the settings the sheet leaves out are taken from this backup file.</translation>
     </message>
     <message>
-        <source>report：与之比较的设计备份文件。</source>
-        <translation>report: the design, a backup file to compare with.</translation>
+        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
+        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
     </message>
     <message>
-        <source>report：报告的标题。</source>
-        <translation>report: the report&apos;s title.</translation>
+        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
+        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
     </message>
     <message>
-        <source>report：现场（安装地点）。</source>
-        <translation>report: the site (where the controllers are installed).</translation>
+        <source>export 需要 -o FILE.csv</source>
+        <translation>export needs -o FILE.csv</translation>
     </message>
     <message>
-        <source>report：调试人的姓名，填在每页的签字栏里。</source>
-        <translation>report: the technician&apos;s name, filled in on every page&apos;s signature line.</translation>
+        <source>import 需要 -o FILE.json</source>
+        <translation>import needs -o FILE.json</translation>
     </message>
     <message>
-        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor 或 report</source>
-        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor or report</translation>
-    </message>
-    <message>
-        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor 或 report</source>
-        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor or report</translation>
-    </message>
-    <message>
-        <source>%1 不适用于备份文件的报告：报告读控制器时用 --port，不给文件</source>
-        <translation>%1 does not apply to a report of backup files: a report of controllers read now takes --port and no files</translation>
-    </message>
-    <message>
-        <source>report 需要 -o 给出要写的 PDF</source>
-        <translation>report needs -o with the PDF to write</translation>
-    </message>
-    <message>
-        <source>report 需要备份文件，或 --port 读取控制器</source>
-        <translation>report needs backup files, or --port to read the controllers</translation>
+        <source>export 需要一个备份文件或 --port</source>
+        <translation>export needs a backup file or --port</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 // controller served on a pseudo-terminal by this test.
 
 #include "backupfile.h"
+#include "backupsheet.h"
 #include "controllervalues.h"
 #include "ctlprocess.h"
 #include "frames.h"
@@ -75,6 +76,11 @@ private slots:
     void diff();
     void diffWithTheController();
     void getAndSet();
+    void exportAndImport_data();
+    void exportAndImport();
+    void exportOfAController();
+    void importOfABadSheetWritesNothing_data();
+    void importOfABadSheetWritesNothing();
     void scan();
     void badUsage_data();
     void badUsage();
@@ -486,6 +492,106 @@ void TestQv27ctl::getAndSet()
     QCOMPARE(controller.requests.heard().size(), heard);
 }
 
+void TestQv27ctl::exportAndImport_data()
+{
+    QTest::addColumn<QByteArray>("sheet"); // empty: the export of the golden file
+    QTest::addColumn<bool>("base");
+    QTest::addColumn<QByteArray>("json");
+
+    const QByteArray good = readFile(golden);
+    QTest::newRow("the golden file out and back in") << QByteArray() << false << good;
+    QTest::newRow("a designer's channel table over --base")
+        << QByteArray("channel;upper_limit\r\n3;37,5\r\n") << true
+        << QByteArray(good).replace("\"upper_limit\": 30.3", "\"upper_limit\": 37.5");
+}
+
+void TestQv27ctl::exportAndImport()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(bool, base);
+    QFETCH(QByteArray, json);
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("station-5.csv"));
+    const QString back = dir.filePath(QStringLiteral("back.json"));
+    if (sheet.isEmpty()) {
+        const ProgramRun run = runCtl({"export", golden, "-o", csv});
+        QVERIFY2(run.exitCode == 0, said(run));
+        QCOMPARE(run.err, QStringLiteral("saved %1\n").arg(csv));
+        QCOMPARE(readFile(csv), backupCsv(loadBackupFile(golden).backup));
+    } else {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(sheet);
+    }
+    QStringList arguments{"import", csv, "-o", back};
+    if (base)
+        arguments << "--base" << golden;
+    const ProgramRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(QString::fromUtf8(readFile(back)), QString::fromUtf8(json));
+}
+
+void TestQv27ctl::exportOfAController()
+{
+    Controller controller(5);
+    store(controller.sim.model(), nonFactoryValues(5));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("station-5.csv"));
+    const QDateTime from = QDateTime::currentDateTimeUtc();
+    const ProgramRun run = runCtl({"export", "--port", controller.port(), "--station", "5", "-o", csv});
+    const QDateTime to = QDateTime::currentDateTimeUtc();
+    QVERIFY2(run.exitCode == 0, said(run));
+    QCOMPARE(controller.requests.heard().size(), 12);
+    QVERIFY(!controller.requests.wroteAny());
+
+    // The sheet of the golden file but for the time of saving, which must
+    // fall within the run.
+    const BackupSheetRead read = readBackupCsv(readFile(csv));
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QVERIFY2(read.backup.saved >= from.addSecs(-1) && read.backup.saved <= to.addSecs(1),
+             qPrintable(read.backup.saved.toString(Qt::ISODate)));
+    Backup expected = loadBackupFile(golden).backup;
+    expected.saved = read.backup.saved;
+    QCOMPARE(readFile(csv), backupCsv(expected));
+}
+
+void TestQv27ctl::importOfABadSheetWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("message"); // the start of standard error
+
+    const QByteArray good = backupCsv(loadBackupFile(golden).backup);
+    QTest::newRow("channel 3 correction 20")
+        << QByteArray(good).replace("\n3,30.3,-0.9,3,252,-0.3\r", "\n3,30.3,-0.9,3,252,20\r")
+        << "qv27ctl: %1: row 16, correction (column F): 20 is not allowed: it takes -12.8 to 12.7; no backup written\n";
+    QTest::newRow("a key no backup has") << QByteArray(good).replace("\ndisplay,", "\ndisplya,")
+                                         << "qv27ctl: %1: row 11, key (column A): displya is not a key of the key,value table";
+    QTest::newRow("channel 17 left out") << QByteArray(good).replace("\n17,31.7,-5.1,17,238,-1.7\r\n", "\n")
+                                         << "qv27ctl: %1: the channel table lacks channel 17; no backup written\n";
+}
+
+void TestQv27ctl::importOfABadSheetWritesNothing()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("bad.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sheet);
+    file.close();
+    const QString json = dir.filePath(QStringLiteral("bad.json"));
+    const ProgramRun run = runCtl({"import", csv, "-o", json});
+    QVERIFY2(run.exitCode == 1, said(run));
+    QVERIFY2(run.err.startsWith(message.arg(csv)), said(run));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(!QFile::exists(json));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"bad.csv"});
+}
+
 void TestQv27ctl::scan()
 {
     // Three controllers on one line, at 2, 5 and 9; the one at 5 with 12 channels.
@@ -543,6 +649,16 @@ void TestQv27ctl::badUsage_data()
     QTest::newRow("set baud 14400") << QStringList{"set", "baud", "14400", "--port", port} << QString();
     QTest::newRow("set upper_limit 1,5") << QStringList{"set", "upper_limit", "1,5", "--channel", "1", "--port", port} << QString();
     QTest::newRow("set --json") << QStringList{"set", "baud", "9600", "--port", port, "--json"} << QString();
+    QTest::newRow("export without -o") << QStringList{"export", golden} << QStringLiteral("-o");
+    QTest::newRow("export of neither a file nor a controller") << QStringList{"export", "-o", "x.csv"} << QString();
+    QTest::newRow("export of a file with --port")
+        << QStringList{"export", golden, "--port", port, "-o", "x.csv"} << QStringLiteral("--port");
+    QTest::newRow("import without -o") << QStringList{"import", "x.csv"} << QStringLiteral("-o");
+    QTest::newRow("import without a sheet") << QStringList{"import", "-o", "x.json"} << QString();
+    QTest::newRow("import with --station") << QStringList{"import", "x.csv", "-o", "x.json", "--station", "2"}
+                                           << QStringLiteral("--station");
+    QTest::newRow("--base with export") << QStringList{"export", golden, "-o", "x.csv", "--base", golden}
+                                        << QStringLiteral("--base");
 }
 
 void TestQv27ctl::badUsage()

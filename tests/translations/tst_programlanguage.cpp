@@ -90,9 +90,9 @@ void TestProgramLanguage::chosen()
     const ProgramRun result = run(ctl, arguments, locale);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, language == QLatin1String("en")
-                             ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, scan, find, get, set, log, monitor or report "
+                             ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import "
                                               "(qv27ctl --help shows how it is used)\n")
-                             : QStringLiteral("qv27ctl: 未给出命令：backup、restore、diff、scan、find、get、set、log、monitor 或 report"
+                             : QStringLiteral("qv27ctl: 未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import"
                                               "（用法见 qv27ctl --help）\n"));
 }
 
@@ -160,6 +160,8 @@ void TestProgramLanguage::englishHasNoHan_data()
         << ctl << QStringList{"diff", QStringLiteral(QV27_NOT_A_BACKUP), QStringLiteral(QV27_NOT_A_BACKUP)} << 1;
     QTest::newRow("qv27ctl report: a backup file that is not one")
         << ctl << QStringList{"report", QStringLiteral(QV27_NOT_A_BACKUP), "-o", "/nonexistent/report.pdf"} << 1;
+    QTest::newRow("qv27ctl: a sheet that is not one")
+        << ctl << QStringList{"import", QStringLiteral(QV27_NOT_A_BACKUP), "-o", "/qv27-no-such-folder/x.json"} << 1;
     QTest::newRow("qv27-sim: a bad station list") << sim << QStringList{"--station", "300"} << 2;
 }
 

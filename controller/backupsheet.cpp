@@ -1,0 +1,63 @@
+#include "backupsheet.h"
+
+#include "backupfile.h"
+#include "backupsheetlayout.h"
+#include "csvrecords.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(BackupSheet)
+};
+
+// What keeps a backup out of the sheet, as backupJson refuses it.
+QString unwritable(const Backup &backup)
+{
+    for (const SettingAt &at : allSettings()) {
+        if (backup.registersOf(at).size() != settingRegisters(*at.setting, at.index).size())
+            return Text::tr("备份不完整：没有 %1").arg(settingLabel(at));
+        if (!backup.valueOf(at))
+            return Text::tr("%1 为 %2，超出范围 %3")
+                .arg(settingLabel(at), settingText(at, backup.values, ValueNotation::File),
+                     settingRangeText(*at.setting, ValueNotation::File));
+    }
+    return {};
+}
+
+QByteArray entryTable(const Backup &backup, SettingScope scope)
+{
+    const QList<const Setting *> settings = settingsOf(scope);
+    QByteArray table = csvRecord(sheetHeader(scope));
+    for (int index = firstIndex(*settings.first()); index <= lastIndex(*settings.first()); ++index) {
+        QStringList row{QString::number(index)};
+        for (const Setting *setting : settings)
+            row.append(settingText({setting, index}, backup.values, ValueNotation::File));
+        table += csvRecord(row);
+    }
+    return table;
+}
+
+} // namespace
+
+QByteArray backupCsv(const Backup &backup, QString *problem)
+{
+    if (const QString refusal = unwritable(backup); !refusal.isEmpty()) {
+        if (problem)
+            *problem = refusal;
+        return {};
+    }
+    QByteArray csv("\xEF\xBB\xBF");
+    csv += csvRecord({SheetKey::key, SheetKey::value});
+    csv += csvRecord({SheetKey::station, QString::number(backup.station)});
+    csv += csvRecord({SheetKey::saved, backupSavedText(backup.saved)});
+    for (const Setting *setting : settingsOf(SettingScope::Device))
+        csv += csvRecord({QString::fromLatin1(setting->key), settingText({setting, 0}, backup.values, ValueNotation::File)});
+    csv += "\r\n";
+    csv += entryTable(backup, SettingScope::Channel);
+    csv += "\r\n";
+    csv += entryTable(backup, SettingScope::IdSlot);
+    return csv;
+}
