@@ -2289,6 +2289,14 @@ Load?</translation>
         <source>与 %1 比较：%2 项不同（红字，按 F3 逐一查看）</source>
         <translation>Compared with %1: %2 differ (in red; F3 steps through them)</translation>
     </message>
+    <message>
+        <source>表中有 %1 项更改尚未写入控制器（粗体）。报告会把它们当作控制器的值写出。<byte value="xd"/>
+<byte value="xd"/>
+是否仍写出报告？</source>
+        <translation>The table has %1 edits not yet written to the controller (in bold). The report will give them as the controller&apos;s values.<byte value="xd"/>
+<byte value="xd"/>
+Write the report anyway?</translation>
+    </message>
 </context>
 <context>
     <name>qv27</name>
@@ -2553,10 +2561,10 @@ Commands:
   set NAME VALUE [--channel C] --port P [--station S]
       Read or write one setting; set reads it back.
   monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
-      Listen to another master's exchanges with the controllers and say each in the
-      controller's words; never sends.
+      Listen to another master&apos;s exchanges with the controllers and say each in the
+      controller&apos;s words; never sends.
   log [--since DATE] [--station S] [--writes]
-      Print the exchange log's lines: every request sent and its reply, kept in
+      Print the exchange log&apos;s lines: every request sent and its reply, kept in
       ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
   report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
       Write a commissioning report as an A4 PDF, a section per controller, with a
@@ -2568,7 +2576,7 @@ Commands:
       Read a spreadsheet back into a backup file; with --base, the settings the
       sheet leaves out are taken from BACKUP.json.
 
-Settings, in the backup file's names and units:
+Settings, in the backup file&apos;s names and units:
   %1;
   per channel (--channel 1-50): %2;
   %3 (--channel is the slot, 0-50).

@@ -1,9 +1,11 @@
 #include "wholecontrollertab.h"
 
 #include "backupfile.h"
+#include "backupsheet.h"
 #include "numberreading.h"
 #include "registerreader.h"
 #include "registers.h"
+#include "reportpdf.h"
 #include "settinggridmodel.h"
 #include "settingtext.h"
 #include "settingview.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -564,15 +567,28 @@ void WholeControllerTab::save()
     const QString path = m_chooseFile(FileChoice::SaveBackup, suggestedPath());
     if (path.isEmpty())
         return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const int edited = editedCount();
+    // A report is what the customer signs as the controller's settings.
+    if (suffix == QLatin1String("pdf") && edited > 0
+        && !m_ask(tr("表中有 %1 项更改尚未写入控制器（粗体）。报告会把它们当作控制器的值写出。\r\n\r\n是否仍写出报告？")
+                      .arg(edited)))
+        return;
     backup.saved = QDateTime::currentDateTimeUtc();
     QString error;
-    const QByteArray json = backupJson(backup, &error);
-    if (json.isEmpty() || !saveBackupFile(path, json, &error)) {
+    bool saved = false;
+    if (suffix == QLatin1String("pdf")) {
+        const Report report{{}, {}, {}, QDateTime::currentDateTime(), {{backup, m_source->text(), std::nullopt, {}}}};
+        saved = writeReportPdf(report, path, &error);
+    } else {
+        const QByteArray bytes = suffix == QLatin1String("csv") ? backupCsv(backup, &error) : backupJson(backup, &error);
+        saved = !bytes.isEmpty() && saveBackupFile(path, bytes, &error);
+    }
+    if (!saved) {
         emit message(tr("保存失败：%1").arg(error));
         return;
     }
     m_folder = QFileInfo(path).absolutePath();
-    const int edited = editedCount();
     showStatus(edited == 0 ? tr("已保存 %1").arg(QFileInfo(path).fileName())
                                   : tr("已保存 %1（含 %2 项未写入控制器的更改）")
                                         .arg(QFileInfo(path).fileName())
@@ -584,6 +600,12 @@ std::optional<Backup> WholeControllerTab::readChosenBackup(FileChoice choice, QS
     path = m_chooseFile(choice, m_folder);
     if (path.isEmpty())
         return std::nullopt;
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        const std::optional<Backup> sheet = readChosenSheet(path);
+        if (sheet)
+            m_folder = QFileInfo(path).absolutePath();
+        return sheet;
+    }
     const BackupFileRead file = loadBackupFile(path);
     if (!file.ok()) {
         emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
@@ -591,6 +613,24 @@ std::optional<Backup> WholeControllerTab::readChosenBackup(FileChoice choice, QS
     }
     m_folder = QFileInfo(path).absolutePath();
     return file.backup;
+}
+
+std::optional<Backup> WholeControllerTab::readChosenSheet(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit message(tr("无法载入 %1：%2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    // A designer's sheet may hold only some settings (the channel table, say):
+    // the rest are the table's, when it holds a whole controller.
+    const Backup table{m_tableSource.station, {}, m_sheet.shown()};
+    const BackupSheetRead sheet = readBackupCsv(file.readAll(), table.isComplete() ? &table : nullptr);
+    if (!sheet.ok()) {
+        emit message(tr("无法载入 %1：%2").arg(path, sheet.problem));
+        return std::nullopt;
+    }
+    return sheet.backup;
 }
 
 void WholeControllerTab::load()

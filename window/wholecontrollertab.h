@@ -85,6 +85,8 @@ private:
     // Asks for a backup file and reads it; says why when it cannot. `path`
     // gets the file chosen.
     std::optional<Backup> readChosenBackup(FileChoice choice, QString &path);
+    // A CSV sheet, laid over the table when the table holds a whole controller.
+    std::optional<Backup> readChosenSheet(const QString &path);
     void cancel();
 
     // The port is open and localAddr names a station; says why not.

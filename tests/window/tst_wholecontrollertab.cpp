@@ -4,6 +4,7 @@
 // cable is pulled.
 
 #include "backupfile.h"
+#include "backupsheet.h"
 #include "controllervalues.h"
 #include "requestframes.h"
 #include "requestlog.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTabWidget>
 #include <QSet>
@@ -130,7 +132,10 @@ private slots:
     void pasteBlock_data();
     void pasteBlock();
     void copyBlock();
+    void saveAndLoadRoundTrip_data();
     void saveAndLoadRoundTrip();
+    void reportOfTheTable();
+    void designersSheetOverTheTable();
     void addressAndBaudLast_data();
     void addressAndBaudLast();
     void compareMarksDifferences_data();
@@ -348,13 +353,21 @@ void TestWholeControllerTab::copyBlock()
     QCOMPARE(TabBench::text(bench.channel(49, Upper)), QStringLiteral("34.9"));
 }
 
+void TestWholeControllerTab::saveAndLoadRoundTrip_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("backup file") << "json";
+    QTest::newRow("CSV sheet") << "csv";
+}
+
 void TestWholeControllerTab::saveAndLoadRoundTrip()
 {
+    QFETCH(QString, suffix);
     TabBench bench;
     QVERIFY(bench.open());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    bench.path = folder.filePath(QStringLiteral("cabinet 3.json"));
+    bench.path = folder.filePath(QStringLiteral("cabinet 3.") + suffix);
 
     // Nothing read yet: nothing to save.
     bench.w.click("saveButton");
@@ -364,10 +377,12 @@ void TestWholeControllerTab::saveAndLoadRoundTrip()
 
     QVERIFY(bench.run("readAllButton"));
     bench.w.click("saveButton");
-    const BackupFileRead saved = loadBackupFile(bench.path);
-    QVERIFY2(saved.ok(), qPrintable(saved.problem.message));
-    QCOMPARE(saved.backup.values, nonFactoryValues(1));
-    QCOMPARE(saved.backup.station, 1);
+    QFile written(bench.path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const Backup saved = suffix == QLatin1String("csv") ? readBackupCsv(bytes).backup : readBackupJson(bytes).backup;
+    QCOMPARE(saved.values, nonFactoryValues(1));
+    QCOMPARE(saved.station, 1);
 
     // The controller changes behind the window's back and is read again;
     // loading the file brings the table back, the changed cells as edits,
@@ -391,15 +406,80 @@ void TestWholeControllerTab::saveAndLoadRoundTrip()
     QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
 
     // A file that is no backup is refused whole, and the table stays.
-    QFile junk(folder.filePath(QStringLiteral("junk.json")));
+    QFile junk(folder.filePath(QStringLiteral("junk.") + suffix));
     QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write("{\"format\": \"qv27-backup\", \"version\": 1}");
+    junk.write(suffix == QLatin1String("csv") ? "channel,upper_limit\r\n3,abc\r\n"
+                                              : "{\"format\": \"qv27-backup\", \"version\": 1}");
     junk.close();
     bench.path = junk.fileName();
     bench.w.click("loadButton");
     QCOMPARE(bench.w.messages.size(), 1);
     QVERIFY(bench.w.messages.first().startsWith(QStringLiteral("无法载入")));
     QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("30.3"));
+}
+
+void TestWholeControllerTab::reportOfTheTable()
+{
+    TabBench bench;
+    QVERIFY(bench.open());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    bench.path = folder.filePath(QStringLiteral("cabinet 3.pdf"));
+    QVERIFY(bench.run("readAllButton"));
+
+    // An edit not yet written: the report asks first, and nothing is written
+    // when the operator says no.
+    bench.enter(bench.channels(), bench.channel(3, Upper), QStringLiteral("41.5"));
+    bench.answer = false;
+    bench.w.click("saveButton");
+    QCOMPARE(bench.questions.size(), 1);
+    QVERIFY(!QFile::exists(bench.path));
+
+    bench.answer = true;
+    bench.w.click("saveButton");
+    QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), bench.path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("站 1 的参数")), qPrintable(text.left(600)));
+    // Channel 3 as the table shows it, the edit included.
+    QVERIFY2(QRegularExpression(QStringLiteral("\\n\\s*3\\s+41\\.5\\s")).match(text).hasMatch(), qPrintable(text));
+}
+
+void TestWholeControllerTab::designersSheetOverTheTable()
+{
+    TabBench bench;
+    QVERIFY(bench.open());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(bench.run("readAllButton"));
+
+    // A sheet of two channels' limits, as a German spreadsheet saves it.
+    bench.path = folder.filePath(QStringLiteral("design.csv"));
+    QFile sheet(bench.path);
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("channel;upper_limit;lower_limit\r\n3;41,5;-2\r\n7;30,7;-2,1\r\n");
+    sheet.close();
+    bench.w.click("loadButton");
+    QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("41.5"));
+    QVERIFY(TabBench::edited(bench.channel(3, Upper)));
+    QVERIFY(TabBench::edited(bench.channel(3, Lower)));
+    // What the sheet holds the same as the controller, and what it leaves
+    // out, are the controller's.
+    QVERIFY(!TabBench::edited(bench.channel(7, Upper)));
+    QVERIFY(!TabBench::edited(bench.channel(3, Correction)));
+    QVERIFY(!TabBench::edited(bench.setting(RelayMode)));
+
+    // A bad cell: named by row and column, and the table stays.
+    QVERIFY(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    sheet.write("channel,upper_limit\r\n3,40\r\n4,abc\r\n");
+    sheet.close();
+    bench.w.click("loadButton");
+    QCOMPARE(bench.w.messages.size(), 1);
+    QVERIFY2(bench.w.messages.first().contains(QStringLiteral("第 3 行")), qPrintable(bench.w.messages.first()));
+    QCOMPARE(TabBench::text(bench.channel(3, Upper)), QStringLiteral("41.5"));
 }
 
 void TestWholeControllerTab::addressAndBaudLast_data()
