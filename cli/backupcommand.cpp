@@ -9,15 +9,11 @@
 
 void BackupCommand::start()
 {
-    if (!openLine()) {
+    m_reader = openReader([this] { stationRead(); });
+    if (!m_reader) {
         done(ExitFailed);
         return;
     }
-    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
-    connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
-        m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(m_station).arg(read).arg(total));
-    });
-    connect(m_reader.get(), &RegisterReader::finished, this, &BackupCommand::stationRead);
     nextStation();
 }
 

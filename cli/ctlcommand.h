@@ -9,10 +9,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ExchangeLog;
 struct RegisterRead;
+class RegisterReader;
 
 // One run of qv27ctl: started once on the event loop, ends with finished()
 // and the exit code. cancel() (Ctrl-C) ends it after the request in flight.
@@ -33,6 +35,10 @@ signals:
 protected:
     // Opens --port at --baud, or at `baud`; says why not.
     bool openLine(qint32 baud = 0);
+    // Opens the line and makes a reader of whole controllers whose progress
+    // shows on standard error; `finished` runs when a read ends. Nothing,
+    // said, when the line does not open.
+    std::unique_ptr<RegisterReader> openReader(std::function<void()> finished);
     // The reply wait: the wire time at the baud rate plus a margin, the
     // longer fixed wait of a network gateway, or --timeout.
     LineTiming timing(int retries = 2, int marginMs = LineTiming::lineMarginMs) const;

@@ -17,15 +17,11 @@ void ExportCommand::start()
         write(file.backup);
         return;
     }
-    if (!openLine()) {
+    m_reader = openReader([this] { controllerRead(); });
+    if (!m_reader) {
         done(ExitFailed);
         return;
     }
-    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
-    connect(m_reader.get(), &RegisterReader::progress, this, [this](int read, int total) {
-        m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(m_options.station()).arg(read).arg(total));
-    });
-    connect(m_reader.get(), &RegisterReader::finished, this, &ExportCommand::controllerRead);
     m_reader->start(quint8(m_options.station()), backupRegisters());
 }
 

@@ -47,6 +47,8 @@ public:
 
     // Ascending register numbers.
     void start(quint8 station, const QList<quint16> &registers, int longest = 125);
+    // The station the last start() asked.
+    quint8 station() const { return m_station; }
     // Ends the read once the request in flight has finished.
     void cancel();
     bool running() const { return m_running; }

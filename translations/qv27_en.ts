@@ -19,10 +19,6 @@
 <context>
     <name>BackupCommand</name>
     <message>
-        <source>站 %1：正在读取寄存器 %2/%3</source>
-        <translation>station %1: reading %2/%3 registers</translation>
-    </message>
-    <message>
         <source>%1；未写入它的备份</source>
         <translation>%1; no backup of it was written</translation>
     </message>
@@ -365,16 +361,16 @@
         <source>没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反、转换器，以及波特率（qv27ctl find 会逐个尝试）</source>
         <translation>no bytes came back: check the controller&apos;s power and wiring, that A and B are not swapped, the adapter, and the baud rate (qv27ctl find tries each)</translation>
     </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading %2/%3 registers</translation>
+    </message>
 </context>
 <context>
     <name>DiffCommand</name>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>站 %1：正在读取寄存器 %2/%3</source>
-        <translation>station %1: reading %2/%3 registers</translation>
     </message>
     <message>
         <source>参数</source>
@@ -456,10 +452,6 @@
     <message>
         <source>%1：%2；未写入表格</source>
         <translation>%1: %2; no sheet written</translation>
-    </message>
-    <message>
-        <source>站 %1：正在读取寄存器 %2/%3</source>
-        <translation>station %1: reading %2/%3 registers</translation>
     </message>
     <message>
         <source>%1；未写入表格</source>
@@ -1377,10 +1369,6 @@ Port: %1<byte value="xd"/>
     <message>
         <source>文件 %1</source>
         <translation>file %1</translation>
-    </message>
-    <message>
-        <source>站 %1：正在读取寄存器 %2/%3</source>
-        <translation>station %1: reading %2/%3 registers</translation>
     </message>
     <message>
         <source>--against %1：%2；未写出报告</source>
