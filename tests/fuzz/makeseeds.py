@@ -224,3 +224,34 @@ for name, edit in [
 text = json.dumps(factory, sort_keys=True)
 backup_file("cut-short", text[:len(text) // 2])
 backup_file("a-list", "[1, 2, 3]")
+
+# fuzz_backupsheet: the backup as a spreadsheet, as the tool writes it and as
+# spreadsheets save it again, whole or a designer's part of it.
+DEVICE_KEYS = ["address", "update_time", "baud", "channels", "relay_mode", "resolution", "conversion", "display"]
+CHANNEL_KEYS = ["upper_limit", "lower_limit", "upper_delay", "lower_delay", "correction"]
+
+
+def number(value):
+    return ("%r" % value).rstrip("0").rstrip(".") if isinstance(value, float) else str(value)
+
+
+def sheet(document, separator=",", bom=True, newline="\r\n", decimal="."):
+    def cell(value):
+        text = number(value) if not isinstance(value, str) else value
+        return text.replace(".", decimal) if decimal != "." and not isinstance(value, str) else text
+    rows = [["key", "value"], ["station", str(document["station"])], ["saved", document["saved"]]]
+    rows += [[key, cell(document["device"][key])] for key in DEVICE_KEYS]
+    rows += [[], ["channel"] + CHANNEL_KEYS]
+    rows += [[str(c["channel"])] + [cell(c[key]) for key in CHANNEL_KEYS] for c in document["channels"]]
+    rows += [[], ["slot", "id"]] + [[str(s["slot"]), s["id"]] for s in document["id_table"]]
+    text = newline.join(separator.join(row) for row in rows) + newline
+    return (b"\xef\xbb\xbf" if bom else b"") + text.encode("utf-8")
+
+
+write("fuzz_backupsheet", "factory-as-written", sheet(factory))
+write("fuzz_backupsheet", "edges-semicolons-decimal-commas", sheet(edges, ";", False, "\r\n", ","))
+write("fuzz_backupsheet", "factory-lf", sheet(factory, ",", False, "\n"))
+write("fuzz_backupsheet", "channels-only",
+      b"channel;upper_limit;lower_limit\r\n3;41,5;-2\r\n7;\"30,7\";-2,1\r\n")
+write("fuzz_backupsheet", "quoted-id", b"slot,id\r\n2,\"28 FF 4C 60 91 16 04 9A\"\r\n")
+write("fuzz_backupsheet", "bad-cell", b"channel,upper_limit\r\n3,abc\r\n")
