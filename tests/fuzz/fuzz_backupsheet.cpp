@@ -9,6 +9,8 @@
 #include "backupsheet.h"
 #include "fuzzcheck.h"
 
+#include <QTimeZone>
+
 #include <cstdint>
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 const Backup &base()
 {
     static const Backup backup = [] {
-        Backup b{1, QDateTime::fromSecsSinceEpoch(1797100000, QTimeZone::UTC), {}};
+        Backup b{1, QDateTime::fromSecsSinceEpoch(1797100000, QTimeZone::utc()), {}};
         for (quint16 reg : backupRegisters()) {
             const SettingAt at = settingAt(reg);
             b.values.insert(reg, quint16(at.setting->min > 0 ? at.setting->min : 0));
