@@ -3,6 +3,7 @@
 #include "linesession.h"
 #include "registerreader.h"
 #include "registers.h"
+#include "requesttable.h"
 #include "transaction.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,17 @@ struct Text
 
 QList<qint32> ControllerFinder::defaultBauds()
 {
-    return {9600, 19200, 4800, 38400, 2400, 57600, 1200, 115200, 600, 300};
+    QList<qint32> rates;
+    for (const QString &rate : deviceBaudRates())
+        if (rate != QLatin1String("43000"))
+            rates.append(rate.toInt());
+    const qsizetype usual = rates.indexOf(9600);
+    QList<qint32> order{9600};
+    for (qsizetype step = 1; order.size() < rates.size(); ++step)
+        for (const qsizetype i : {usual + step, usual - step})
+            if (i >= 0 && i < rates.size())
+                order.append(rates[i]);
+    return order;
 }
 
 ControllerFinder::ControllerFinder(Transaction &transaction, bool network, std::function<bool(qint32)> reopenAt,
@@ -78,7 +89,9 @@ void ControllerFinder::nextRate()
     }
     emit progress(Text::tr("%1 波特：站 0").arg(m_baud), int(m_rate), int(m_bauds.size()));
     m_probe = std::make_unique<StationZeroProbe>(m_transaction, LineTiming::forPort(m_network));
-    connect(m_probe.get(), &StationZeroProbe::finished, this, &ControllerFinder::probed);
+    // Each step ends from the event loop, not inside the finished signal of
+    // the probe, reader or scan before it: the next step replaces them.
+    connect(m_probe.get(), &StationZeroProbe::finished, this, &ControllerFinder::probed, Qt::QueuedConnection);
     m_probe->start();
 }
 
@@ -97,7 +110,7 @@ void ControllerFinder::probed()
         FoundController found{m_baud, probe.address, -1, probe.responseMs};
         m_found.append(found);
         m_reader = std::make_unique<RegisterReader>(m_transaction, LineTiming::forPort(m_network));
-        connect(m_reader.get(), &RegisterReader::finished, this, &ControllerFinder::channelsRead);
+        connect(m_reader.get(), &RegisterReader::finished, this, &ControllerFinder::channelsRead, Qt::QueuedConnection);
         m_reader->start(quint8(probe.address), {Register::channels});
         return;
     }
@@ -111,7 +124,7 @@ void ControllerFinder::probed()
             emit progress(Text::tr("%1 波特：站 %2/%3").arg(m_baud).arg(done).arg(total), int(m_rate),
                           int(m_bauds.size()));
         });
-        connect(m_scan.get(), &StationScan::finished, this, &ControllerFinder::scanned);
+        connect(m_scan.get(), &StationScan::finished, this, &ControllerFinder::scanned, Qt::QueuedConnection);
         m_scan->start(m_stations);
         return;
     }

@@ -55,8 +55,6 @@ public:
     LineStop stop() const { return m_stop; }
     // When nothing was found: the likely cause, in words.
     QString cause() const;
-    // The first rate at which bytes came back that made no frame; 0 for none.
-    qint32 garbledAt() const { return m_garbledAt; }
 
 signals:
     // "9600 baud: station 0", "9600 baud: station 17 of 247"
