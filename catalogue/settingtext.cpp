@@ -55,14 +55,6 @@ QString decimalPoint(ValueNotation notation)
     return notation == ValueNotation::Operator ? QLocale().decimalPoint() : QStringLiteral(".");
 }
 
-// A number in its shortest form ("37.5", "-0.5", "19200"): ASCII digits in
-// every locale (a second set of digits would be a second notation to type
-// back), the locale's decimal separator in the operator's notation.
-QString numberText(double value, ValueNotation notation)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), decimalPoint(notation));
-}
-
 QString listText(const QStringList &items)
 {
     if (items.size() < 2)
@@ -114,29 +106,20 @@ SettingReading readFileText(const SettingAt &at, const QString &trimmed)
 }
 
 // The value a choice stands for, by its text in the operator's notation or
-// the file's word.
+// the file's word or number.
 std::optional<quint16> choiceValue(const Setting &setting, const QString &text)
 {
+    SettingEncoding encoding;
     if (setting.kind == SettingKind::Words) {
         for (const SettingWord &word : setting.words)
-            if (text == wordText(word.text, ValueNotation::Operator) || text == QLatin1String(word.text))
+            if (text == wordText(word.text, ValueNotation::Operator))
                 return word.value;
-        return std::nullopt;
+        encoding = encodeSetting(setting, QJsonValue(text));
+    } else if (const std::optional<double> number = readNumber(text)) {
+        encoding = encodeSetting(setting, QJsonValue(*number));
     }
-    const std::optional<double> number = readNumber(text);
-    if (!number)
-        return std::nullopt;
-    if (setting.kind == SettingKind::BaudRate) {
-        const QStringList rates = deviceBaudRates();
-        for (qsizetype i = 0; i < rates.size(); ++i)
-            if (rates[i].toDouble() == *number)
-                return quint16(i);
-        return std::nullopt;
-    }
-    for (const SettingWord &word : setting.words)
-        if (QString::fromLatin1(word.text).toDouble() == *number)
-            return word.value;
-    return std::nullopt;
+    return encoding.ok() && !encoding.registers.isEmpty() ? std::optional<quint16>(encoding.registers.first())
+                                                          : std::nullopt;
 }
 
 // The operator's notation: as the window reads its fields.
@@ -176,6 +159,14 @@ SettingReading readOperatorText(const SettingAt &at, const QString &trimmed)
 }
 
 } // namespace
+
+// A number in its shortest form ("37.5", "-0.5", "19200"): ASCII digits in
+// every locale (a second set of digits would be a second notation to type
+// back), the locale's decimal separator in the operator's notation.
+QString settingNumberText(double value, ValueNotation notation)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), decimalPoint(notation));
+}
 
 QString settingCaption(const Setting &setting)
 {
@@ -224,7 +215,7 @@ std::optional<QString> settingValueText(const Setting &setting, const QList<quin
     if (!value)
         return std::nullopt;
     if (value->isDouble())
-        return numberText(value->toDouble(), notation);
+        return settingNumberText(value->toDouble(), notation);
     if (setting.kind == SettingKind::Words)
         return wordText(qPrintable(value->toString()), notation);
     return value->toString();
@@ -259,7 +250,7 @@ QStringList settingChoices(const Setting &setting, ValueNotation notation)
         break;
     case SettingKind::Choice:
         for (const SettingWord &word : setting.words)
-            choices.append(numberText(QString::fromLatin1(word.text).toDouble(), notation));
+            choices.append(settingNumberText(QString::fromLatin1(word.text).toDouble(), notation));
         break;
     case SettingKind::BaudRate:
         choices = deviceBaudRates();
@@ -272,8 +263,8 @@ QString settingRangeText(const Setting &setting, ValueNotation notation)
 {
     switch (setting.kind) {
     case SettingKind::Number: {
-        const QString low = numberText(double(setting.min) / setting.scale, notation);
-        const QString high = numberText(double(setting.max) / setting.scale, notation);
+        const QString low = settingNumberText(double(setting.min) / setting.scale, notation);
+        const QString high = settingNumberText(double(setting.max) / setting.scale, notation);
         return notation == ValueNotation::Operator ? Text::tr("%1 到 %2 之间的数").arg(low, high)
                                                    : Text::tr("%1 到 %2").arg(low, high);
     }

@@ -29,6 +29,10 @@
 //             neighbour, and the file's words besides the shown ones.
 enum class ValueNotation : quint8 { File, Operator };
 
+// A number in its shortest form ("37.5", "-0.5", "19200"): ASCII digits in
+// every locale, the locale's decimal separator in the operator's notation.
+QString settingNumberText(double value, ValueNotation notation = ValueNotation::File);
+
 // The caption of a column or a row: "上限值", "上限延迟" (shorter than the
 // setting's name where the fourth tab's columns are narrow).
 QString settingCaption(const Setting &setting);

@@ -18,11 +18,6 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(SettingValue)
 };
 
-QString numberText(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 qint32 signedValue(const Setting &setting, quint16 reg)
 {
     return setting.isSigned ? qint32(qint16(reg)) : qint32(reg);
@@ -53,7 +48,7 @@ const QRegularExpression &idPattern()
 
 SettingEncoding encodeNumber(const Setting &setting, double value)
 {
-    const QString given = numberText(value);
+    const QString given = settingNumberText(value);
     const double scaled = value * setting.scale;
     const double whole = std::round(scaled);
     // 37.5 x 10 is 375 exactly, 0.3 x 10 is 3 plus noise; 37.55 is not tenths.
@@ -76,14 +71,14 @@ SettingEncoding encodeChoice(const Setting &setting, double value)
     for (const SettingWord &word : setting.words)
         if (value == QString::fromLatin1(word.text).toDouble())
             return {{word.value}};
-    return outOfRange(setting, numberText(value));
+    return outOfRange(setting, settingNumberText(value));
 }
 
 SettingEncoding encodeBaud(const Setting &setting, double value)
 {
-    const qsizetype index = deviceBaudRates().indexOf(numberText(value));
+    const qsizetype index = deviceBaudRates().indexOf(settingNumberText(value));
     if (index < 0)
-        return outOfRange(setting, numberText(value));
+        return outOfRange(setting, settingNumberText(value));
     return {{quint16(index)}};
 }
 

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A number the file holds, in the file's notation: 2, 37.5.
-QString jsonNumberText(const QJsonValue &value)
-{
-    return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-}
-
 struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(BackupFile)
@@ -113,7 +107,7 @@ std::optional<int> Reader::wholeNumber(const QJsonObject &object, const QString 
     const double number = value->toDouble();
     if (number != std::floor(number) || number < min || number > max) {
         fail(outside, key, Text::tr("%1 为 %2，须为 %3 到 %4 的整数")
-                               .arg(named, jsonNumberText(*value))
+                               .arg(named, settingNumberText(value->toDouble()))
                                .arg(min)
                                .arg(max));
         return std::nullopt;
@@ -161,7 +155,7 @@ bool Reader::readHeader(const QJsonObject &root)
     if (!version->isDouble() || version->toDouble() != backupFileVersion)
         return fail(BackupFileProblem::Version, Key::version,
                     Text::tr("version %1 不是本程序能读的版本：本程序读 version %2")
-                        .arg(version->isDouble() ? jsonNumberText(*version) : Text::tr("（不是数）"))
+                        .arg(version->isDouble() ? settingNumberText(version->toDouble()) : Text::tr("（不是数）"))
                         .arg(backupFileVersion));
     if (!knownKeys(root, {Key::format, Key::version, Key::saved, Key::station, Key::device, Key::channels, Key::idTable},
                    {}))
