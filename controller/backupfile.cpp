@@ -270,43 +270,42 @@ bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const
 
 } // namespace
 
+QString backupRefusal(const Backup &backup)
+{
+    for (const SettingAt &at : allSettings()) {
+        if (backup.registersOf(at).size() != settingRegisters(*at.setting, at.index).size())
+            return Text::tr("备份不完整：没有 %1").arg(settingLabel(at));
+        if (!backup.valueOf(at))
+            return Text::tr("%1 为 %2，超出范围 %3")
+                .arg(settingLabel(at), settingText(at, backup.values, ValueNotation::File),
+                     settingRangeText(*at.setting, ValueNotation::File));
+    }
+    return {};
+}
+
 QByteArray backupJson(const Backup &backup, QString *problem)
 {
-    const auto valueOf = [&](const Setting &setting, int index) -> std::optional<QJsonValue> {
-        const std::optional<QJsonValue> value = backup.valueOf({&setting, index});
-        if (!value && problem)
-            *problem = Text::tr("%1 为 %2，超出范围 %3")
-                           .arg(settingLabel({&setting, index}), settingText({&setting, index}, backup.values, ValueNotation::File),
-                                settingRangeText(setting, ValueNotation::File));
-        return value;
-    };
-
-    QJsonObject device;
-    for (const Setting *setting : settingsOf(SettingScope::Device)) {
-        const std::optional<QJsonValue> value = valueOf(*setting, 0);
-        if (!value)
-            return {};
-        device.insert(keyOf(*setting), *value);
+    if (const QString refusal = backupRefusal(backup); !refusal.isEmpty()) {
+        if (problem)
+            *problem = refusal;
+        return {};
     }
-    const auto entries = [&](SettingScope scope, const QString &numberKey) -> std::optional<QJsonArray> {
+    // Every value is there and in range: refused above otherwise.
+    const auto valueOf = [&](const Setting &setting, int index) { return *backup.valueOf({&setting, index}); };
+    QJsonObject device;
+    for (const Setting *setting : settingsOf(SettingScope::Device))
+        device.insert(keyOf(*setting), valueOf(*setting, 0));
+    const auto entries = [&](SettingScope scope, const QString &numberKey) {
         const QList<const Setting *> settings = settingsOf(scope);
         QJsonArray array;
         for (int index = firstIndex(*settings.first()); index <= lastIndex(*settings.first()); ++index) {
             QJsonObject entry{{numberKey, index}};
-            for (const Setting *setting : settings) {
-                const std::optional<QJsonValue> value = valueOf(*setting, index);
-                if (!value)
-                    return std::nullopt;
-                entry.insert(entryKey(*setting), *value);
-            }
+            for (const Setting *setting : settings)
+                entry.insert(entryKey(*setting), valueOf(*setting, index));
             array.append(entry);
         }
         return array;
     };
-    const std::optional<QJsonArray> channels = entries(SettingScope::Channel, Key::channel);
-    const std::optional<QJsonArray> idTable = channels ? entries(SettingScope::IdSlot, Key::slot) : std::nullopt;
-    if (!idTable)
-        return {};
 
     const QJsonObject root{
         {Key::format, formatName},
@@ -314,8 +313,8 @@ QByteArray backupJson(const Backup &backup, QString *problem)
         {Key::saved, backupSavedText(backup.saved)},
         {Key::station, backup.station},
         {Key::device, device},
-        {Key::channels, *channels},
-        {Key::idTable, *idTable},
+        {Key::channels, entries(SettingScope::Channel, Key::channel)},
+        {Key::idTable, entries(SettingScope::IdSlot, Key::slot)},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

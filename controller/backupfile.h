@@ -48,6 +48,10 @@ struct BackupFileRead
 
 inline constexpr int backupFileVersion = 1;
 
+// What keeps a backup from being written: a setting missing, or holding a
+// value outside its documented range; empty when nothing does.
+QString backupRefusal(const Backup &backup);
+
 // The file's bytes, or nothing (and the problem) when the backup is not
 // complete or holds a value outside a documented range.
 QByteArray backupJson(const Backup &backup, QString *problem = nullptr);

@@ -13,20 +13,6 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(BackupSheet)
 };
 
-// What keeps a backup out of the sheet, as backupJson refuses it.
-QString unwritable(const Backup &backup)
-{
-    for (const SettingAt &at : allSettings()) {
-        if (backup.registersOf(at).size() != settingRegisters(*at.setting, at.index).size())
-            return Text::tr("备份不完整：没有 %1").arg(settingLabel(at));
-        if (!backup.valueOf(at))
-            return Text::tr("%1 为 %2，超出范围 %3")
-                .arg(settingLabel(at), settingText(at, backup.values, ValueNotation::File),
-                     settingRangeText(*at.setting, ValueNotation::File));
-    }
-    return {};
-}
-
 QByteArray entryTable(const Backup &backup, SettingScope scope)
 {
     const QList<const Setting *> settings = settingsOf(scope);
@@ -44,7 +30,7 @@ QByteArray entryTable(const Backup &backup, SettingScope scope)
 
 QByteArray backupCsv(const Backup &backup, QString *problem)
 {
-    if (const QString refusal = unwritable(backup); !refusal.isEmpty()) {
+    if (const QString refusal = backupRefusal(backup); !refusal.isEmpty()) {
         if (problem)
             *problem = refusal;
         return {};

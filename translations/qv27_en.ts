@@ -137,17 +137,13 @@
         <source>version %1 不是本程序能读的版本：本程序读 version %2</source>
         <translation>version %1 is not one this program reads: it reads version %2</translation>
     </message>
-</context>
-<context>
-    <name>BackupSheet</name>
     <message>
         <source>备份不完整：没有 %1</source>
         <translation>the backup is not complete: %1 is missing</translation>
     </message>
-    <message>
-        <source>%1 为 %2，超出范围 %3</source>
-        <translation>%1 is %2, outside its range %3</translation>
-    </message>
+</context>
+<context>
+    <name>BackupSheet</name>
     <message>
         <source>第 %1 行 %2 列（%3）</source>
         <translation>row %1, %2 (column %3)</translation>
