@@ -9,18 +9,11 @@
 
 void BackupCommand::start()
 {
-    m_reader = openReader([this] { stationRead(); });
-    if (!m_reader) {
+    if (!openReader([this] { stationRead(); })) {
         done(ExitFailed);
         return;
     }
     nextStation();
-}
-
-void BackupCommand::cancel()
-{
-    if (m_reader)
-        m_reader->cancel();
 }
 
 void BackupCommand::nextStation()

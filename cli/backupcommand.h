@@ -15,14 +15,12 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override;
 
 private:
     void nextStation();
     void stationRead();
     QString outputPath(int station) const;
 
-    std::unique_ptr<RegisterReader> m_reader;
     qsizetype m_next = 0;
     int m_station = 0;
     bool m_failed = false;

@@ -32,17 +32,23 @@ bool CtlCommand::openLine(qint32 baud)
     return false;
 }
 
-std::unique_ptr<RegisterReader> CtlCommand::openReader(std::function<void()> finished)
+bool CtlCommand::openReader(std::function<void()> finished)
 {
     if (!openLine())
-        return nullptr;
-    auto reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
-    RegisterReader *r = reader.get();
+        return false;
+    m_reader = std::make_unique<RegisterReader>(m_session.transaction(), timing());
+    RegisterReader *r = m_reader.get();
     connect(r, &RegisterReader::progress, this, [this, r](int read, int total) {
         m_console.progress(tr("站 %1：正在读取寄存器 %2/%3").arg(r->station()).arg(read).arg(total));
     });
     connect(r, &RegisterReader::finished, this, std::move(finished));
-    return reader;
+    return true;
+}
+
+void CtlCommand::cancel()
+{
+    if (m_reader)
+        m_reader->cancel();
 }
 
 void CtlCommand::startExchangeLog()

@@ -27,7 +27,9 @@ public:
     ~CtlCommand() override;
 
     virtual void start() = 0;
-    virtual void cancel() = 0;
+    // Ends the run after the request in flight; the commands that read a
+    // whole controller with m_reader need nothing more.
+    virtual void cancel();
 
 signals:
     void finished(int exitCode);
@@ -35,10 +37,10 @@ signals:
 protected:
     // Opens --port at --baud, or at `baud`; says why not.
     bool openLine(qint32 baud = 0);
-    // Opens the line and makes a reader of whole controllers whose progress
-    // shows on standard error; `finished` runs when a read ends. Nothing,
-    // said, when the line does not open.
-    std::unique_ptr<RegisterReader> openReader(std::function<void()> finished);
+    // Opens the line and makes m_reader, a reader of whole controllers whose
+    // progress shows on standard error; `finished` runs when a read ends.
+    // False, said, when the line does not open.
+    bool openReader(std::function<void()> finished);
     // The reply wait: the wire time at the baud rate plus a margin, the
     // longer fixed wait of a network gateway, or --timeout.
     LineTiming timing(int retries = 2, int marginMs = LineTiming::lineMarginMs) const;
@@ -63,6 +65,7 @@ protected:
     Console &m_console;
     LineSession m_session;
     std::unique_ptr<ExchangeLog> m_log;
+    std::unique_ptr<RegisterReader> m_reader;
     bool m_opened = false; // the line was opened: its statistics mean something
 };
 

@@ -25,18 +25,11 @@ void DiffCommand::start()
         compare(files[1].values, m_options.files[1], QStringLiteral("second"));
         return;
     }
-    m_reader = openReader([this] { controllerRead(); });
-    if (!m_reader) {
+    if (!openReader([this] { controllerRead(); })) {
         done(ExitFailed);
         return;
     }
     m_reader->start(quint8(m_options.station()), backupRegisters());
-}
-
-void DiffCommand::cancel()
-{
-    if (m_reader)
-        m_reader->cancel();
 }
 
 void DiffCommand::controllerRead()

@@ -16,12 +16,10 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override;
 
 private:
     void controllerRead();
     void compare(const QMap<quint16, quint16> &second, const QString &secondName, const QString &secondKey);
 
-    std::unique_ptr<RegisterReader> m_reader;
     Backup m_first;
 };

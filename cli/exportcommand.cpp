@@ -17,18 +17,11 @@ void ExportCommand::start()
         write(file.backup);
         return;
     }
-    m_reader = openReader([this] { controllerRead(); });
-    if (!m_reader) {
+    if (!openReader([this] { controllerRead(); })) {
         done(ExitFailed);
         return;
     }
     m_reader->start(quint8(m_options.station()), backupRegisters());
-}
-
-void ExportCommand::cancel()
-{
-    if (m_reader)
-        m_reader->cancel();
 }
 
 void ExportCommand::controllerRead()

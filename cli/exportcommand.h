@@ -16,11 +16,9 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override;
 
 private:
     void controllerRead();
     void write(const Backup &backup);
 
-    std::unique_ptr<RegisterReader> m_reader;
 };

@@ -17,12 +17,6 @@ void GetCommand::start()
     m_reader->start(quint8(m_options.station()), settingRegisters(*m_options.setting, m_options.index));
 }
 
-void GetCommand::cancel()
-{
-    if (m_reader)
-        m_reader->cancel();
-}
-
 void GetCommand::read()
 {
     const RegisterRead &result = m_reader->result();

@@ -14,10 +14,8 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override;
 
 private:
     void read();
 
-    std::unique_ptr<RegisterReader> m_reader;
 };

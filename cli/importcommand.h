@@ -13,5 +13,4 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override {}
 };

@@ -11,5 +11,4 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override {}
 };

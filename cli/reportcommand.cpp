@@ -30,18 +30,11 @@ void ReportCommand::start()
         write();
         return;
     }
-    m_reader = openReader([this] { stationRead(); });
-    if (!m_reader) {
+    if (!openReader([this] { stationRead(); })) {
         done(ExitFailed);
         return;
     }
     nextStation();
-}
-
-void ReportCommand::cancel()
-{
-    if (m_reader)
-        m_reader->cancel();
 }
 
 bool ReportCommand::loadDesign()

@@ -17,7 +17,6 @@ public:
     using CtlCommand::CtlCommand;
 
     void start() override;
-    void cancel() override;
 
 private:
     bool loadDesign();
@@ -25,7 +24,6 @@ private:
     void stationRead();
     void write();
 
-    std::unique_ptr<RegisterReader> m_reader;
     Report m_report;
     std::optional<Backup> m_design;
     QString m_designName;
