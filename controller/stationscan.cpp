@@ -59,7 +59,7 @@ void StationScan::probed(const ExchangeResult &result)
     switch (result.status) {
     case ExchangeResult::Answered:
         m_current.address = readReplyValues(result.reply).value(0);
-        m_current.responseMs = result.heardMs < 0 ? -1 : std::max(0.0, result.heardMs - wireTimeMs(result.request.size(), m_transaction.baudRate()));
+        m_current.responseMs = responseAfterRequestMs(result.heardMs, result.request.size(), m_transaction.baudRate());
         m_follow.start(quint8(m_current.station), {Register::address, Register::channels});
         return;
     case ExchangeResult::Exception:

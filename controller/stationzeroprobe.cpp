@@ -41,9 +41,8 @@ void StationZeroProbe::handleDone(const ExchangeResult &result)
 {
     m_result = {};
     const qint32 baud = m_transaction.baudRate();
-    const double requestWire = wireTimeMs(result.request.size(), baud);
     if (result.heardMs >= 0) {
-        m_result.responseMs = std::max(0.0, result.heardMs - requestWire);
+        m_result.responseMs = responseAfterRequestMs(result.heardMs, result.request.size(), baud);
         const qsizetype replyBytes = result.replied() ? result.reply.size() : expectedReplyLength(result.request);
         m_result.turnaroundMs = std::max(0.0, m_result.responseMs - wireTimeMs(replyBytes, baud));
     }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,6 +95,13 @@ double wireTimeMs(qsizetype bytes, qint32 baudRate)
     if (baudRate <= 0)
         return 0;
     return double(bytes) * 10 * 1000 / baudRate;
+}
+
+double responseAfterRequestMs(double heardMs, qsizetype requestBytes, qint32 baudRate)
+{
+    if (heardMs < 0)
+        return -1;
+    return std::max(0.0, heardMs - wireTimeMs(requestBytes, baudRate));
 }
 
 int replyWaitMs(const QByteArray &request, int baseMs, qint32 baudRate)

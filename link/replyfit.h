@@ -34,6 +34,11 @@ qsizetype expectedReplyLength(const QByteArray &request);
 // (start bit, 8 data bits, stop bit); 0 when there is no baud rate.
 double wireTimeMs(qsizetype bytes, qint32 baudRate);
 
+// How long after its request's last byte the bytes heard `heardMs` after the
+// send came: the request's own wire time taken off, never below 0; -1 when
+// nothing was heard.
+double responseAfterRequestMs(double heardMs, qsizetype requestBytes, qint32 baudRate);
+
 // The reply wait: the base wait plus the wire time of the request and of the
 // reply it expects, rounded up to a whole millisecond.
 int replyWaitMs(const QByteArray &request, int baseMs, qint32 baudRate);

@@ -200,7 +200,7 @@ void LineTab::exchanged(const ExchangeResult &result)
     case ExchangeResult::Answered:
     case ExchangeResult::Exception:
         m_chart->add({ResponseChart::Point::Reply,
-                      std::max(0.0, result.heardMs - wireTimeMs(result.request.size(), m_port.baudRate()))});
+                      std::max(0.0, responseAfterRequestMs(result.heardMs, result.request.size(), m_port.baudRate()))});
         break;
     case ExchangeResult::NoReply:
         m_chart->add({result.heardOthers() ? ResponseChart::Point::Spoilt : ResponseChart::Point::NoReply, 0});
