@@ -67,7 +67,7 @@ bool benchLoneController(qint32 baud, int station)
 // the probe wait it showed; or each station with the usual wait.
 double scanSeconds(LineSession &session, bool timedAtStationZero, qsizetype *found)
 {
-    const LineTiming usual = LineTiming::forPort(false, 0, 50);
+    const LineTiming usual = LineTiming::forPort(false, 0, LineTiming::probeMarginMs);
     QList<int> stations;
     for (int s = 1; s <= 247; ++s)
         stations << s;

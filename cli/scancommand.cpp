@@ -26,7 +26,7 @@ void ScanCommand::scanStations()
         done(ExitFailed);
         return;
     }
-    const LineTiming usual = timing(0, probeMarginMs);
+    const LineTiming usual = timing(0, LineTiming::probeMarginMs);
     const LineTiming probe = m_options.timeoutMs > 0 ? usual : scanProbeTiming(m_probe->result(), usual);
     m_scan = std::make_unique<StationScan>(m_session.transaction(), probe, timing());
     connect(m_scan.get(), &StationScan::progress, this, [this](int asked, int total) {

@@ -22,10 +22,6 @@ private:
     void found(const StationFound &station);
     void scanned();
 
-    // Most stations of a scan are not there: a short wait, and no retry;
-    // shorter still once station 0 has shown how soon the line answers.
-    static constexpr int probeMarginMs = 50;
-
     std::unique_ptr<StationZeroProbe> m_probe;
     std::unique_ptr<StationScan> m_scan;
 };

@@ -117,7 +117,7 @@ void ControllerFinder::probed()
     case ZeroProbe::Garbled: {
         if (m_garbledAt == 0)
             m_garbledAt = m_baud;
-        const LineTiming usual = LineTiming::forPort(m_network, 0, 50);
+        const LineTiming usual = LineTiming::forPort(m_network, 0, LineTiming::probeMarginMs);
         m_scan = std::make_unique<StationScan>(m_transaction, scanProbeTiming(probe, usual),
                                                LineTiming::forPort(m_network));
         connect(m_scan.get(), &StationScan::progress, this, [this](int done, int total) {

@@ -17,6 +17,9 @@ struct LineTiming
     int retries = 2;          // tries after the first while no reply comes
 
     static constexpr int lineMarginMs = 100;
+    // Most stations of a scan are not there: a short wait, and no retry;
+    // shorter still once station 0 has shown how soon the line answers.
+    static constexpr int probeMarginMs = 50;
     // A gateway adds its own latency, and there is no baud rate to follow.
     static constexpr int networkWaitMs = 500;
 
