@@ -46,7 +46,6 @@ public:
     StationZeroProbe(Transaction &transaction, const LineTiming &timing, QObject *parent = nullptr);
 
     void start();
-    bool running() const { return m_request.busy(); }
     const ZeroProbe &result() const { return m_result; }
 
 signals:

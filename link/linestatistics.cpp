@@ -10,12 +10,12 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(LineStatistics)
 };
 
+} // namespace
+
 QString milliseconds(double ms)
 {
     return QString::number(ms, 'f', ms < 10 ? 1 : 0);
 }
-
-} // namespace
 
 QString statisticsLine(const LineStatistics &s)
 {

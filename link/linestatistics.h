@@ -29,3 +29,5 @@ struct LineStatistics
 // spoilt, response 4/5/9 ms (min/median/max)", with the rarer counts after
 // it when they are not 0.
 QString statisticsLine(const LineStatistics &statistics);
+// A time as the statistics give it: tenths below 10 ms, whole ms above.
+QString milliseconds(double ms);

@@ -14,13 +14,6 @@ void ResponseTimes::record(double ms)
     m_next = (m_next + 1) % kept;
 }
 
-void ResponseTimes::clear()
-{
-    m_times.clear();
-    m_next = 0;
-    m_last = 0;
-}
-
 std::optional<ResponseTimes::Summary> ResponseTimes::summary() const
 {
     if (m_times.isEmpty())
@@ -33,11 +26,4 @@ std::optional<ResponseTimes::Summary> ResponseTimes::summary() const
         return sorted[qBound(qsizetype(0), at, sorted.size() - 1)];
     };
     return Summary{m_last, sorted.first(), rank(0.5), rank(0.95), sorted.last(), sorted.size()};
-}
-
-QList<double> ResponseTimes::values() const
-{
-    if (m_times.size() < kept)
-        return m_times;
-    return m_times.mid(m_next) + m_times.first(m_next);
 }

@@ -23,12 +23,8 @@ public:
     };
 
     void record(double ms);
-    void clear();
-    qsizetype count() const { return m_times.size(); }
     // Nothing before the first reply.
     std::optional<Summary> summary() const;
-    // The values kept, oldest first.
-    QList<double> values() const;
 
 private:
     QList<double> m_times; // a ring once full

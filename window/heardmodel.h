@@ -31,7 +31,6 @@ public:
     void setStation(std::optional<int> station);
     void setWritesOnly(bool writesOnly);
     // Every exchange kept, filtered or not.
-    qsizetype heardCount() const { return m_all.size(); }
 
 private:
     struct Row

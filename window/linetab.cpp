@@ -25,11 +25,6 @@ template <typename T> T *controlOf(QWidget &form, const char *name)
     return widget;
 }
 
-QString milliseconds(double ms)
-{
-    return QString::number(ms, 'f', ms < 10 ? 1 : 0);
-}
-
 QList<int> everyStation()
 {
     QList<int> stations;

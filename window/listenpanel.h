@@ -30,8 +30,6 @@ public:
 
     // Closes the window's own port, which a listener must not share.
     void setPortCloser(std::function<void()> closePort) { m_closePort = std::move(closePort); }
-    // Where 保存… asks for the pcap file; empty: not saved.
-    void setFileChooser(std::function<QString(const QString &suggested)> choose) { m_chooseFile = std::move(choose); }
     bool listening() const { return m_listener.isOpen(); }
     void setLineTaken(bool taken);
     void stop();
@@ -56,7 +54,7 @@ private:
     };
     QList<Frame> m_frames; // for the pcap
     std::function<void()> m_closePort;
-    std::function<QString(const QString &)> m_chooseFile;
+    std::function<QString(const QString &)> m_chooseFile; // where 保存… asks for the pcap file; empty: not saved
     bool m_lineTaken = false;
 
     QComboBox *m_portList = nullptr;
