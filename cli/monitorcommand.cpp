@@ -55,7 +55,7 @@ void MonitorCommand::heard(const HeardExchange &exchange)
     for (Counts *c : {&m_total, &counts}) {
         c->exchanges += exchange.kind != HeardExchange::Lone;
         c->noReply += exchange.kind == HeardExchange::NoReply;
-        c->spoilt += !exchange.request.valid || (exchange.kind == HeardExchange::Answered && !exchange.reply.valid);
+        c->spoilt += exchange.spoilt();
     }
     if (m_options.logQuery.station && *m_options.logQuery.station != station)
         return;

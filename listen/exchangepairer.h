@@ -24,6 +24,8 @@ struct HeardExchange
     double responseMs() const { return double(reply.atNs - request.atNs) / 1e6; }
     quint8 station() const { return request.bytes.isEmpty() ? 0 : quint8(request.bytes[0]); }
     bool isWrite() const;
+    // A frame of it spoilt on the line: the request, or the reply that came.
+    bool spoilt() const { return !request.valid || (kind == Answered && !reply.valid); }
 };
 
 // Pairs a request with the reply that follows it: from the station asked (any

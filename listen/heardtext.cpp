@@ -15,14 +15,21 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(HeardText)
 };
 
-QString hex(const QByteArray &bytes)
+} // namespace
+
+QString heardBytes(const QByteArray &bytes)
 {
     QString text;
     appendHexText(text, bytes);
     return text;
 }
 
-} // namespace
+QString heardReply(const HeardExchange &exchange)
+{
+    if (exchange.kind == HeardExchange::Answered)
+        return heardBytes(exchange.reply.bytes);
+    return exchange.kind == HeardExchange::NoReply ? QCoreApplication::translate("ExchangeLog", "无应答") : QString();
+}
 
 QString heardMeaning(const HeardExchange &exchange)
 {
@@ -47,12 +54,8 @@ QString heardLine(const QDateTime &time, const HeardExchange &exchange)
     QString line;
     appendIsoTimeWithMs(line, time);
     const bool answered = exchange.kind == HeardExchange::Answered;
-    line += QLatin1Char('\t') + QString::number(exchange.station()) + QLatin1Char('\t') + hex(exchange.request.bytes)
-            + QLatin1Char('\t')
-            + (answered ? hex(exchange.reply.bytes)
-                        : exchange.kind == HeardExchange::NoReply ? QCoreApplication::translate("ExchangeLog", "无应答")
-                                                                  : QString())
-            + QLatin1Char('\t') + (answered ? QString::number(std::lround(exchange.responseMs())) : QString())
+    line += QLatin1Char('\t') + QString::number(exchange.station()) + QLatin1Char('\t') + heardBytes(exchange.request.bytes)
+            + QLatin1Char('\t') + heardReply(exchange) + QLatin1Char('\t') + (answered ? QString::number(std::lround(exchange.responseMs())) : QString())
             + QLatin1Char('\t') + heardMeaning(exchange);
     return line;
 }
@@ -64,10 +67,10 @@ QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange)
     const bool answered = exchange.kind == HeardExchange::Answered;
     QJsonObject object{{QStringLiteral("time"), stamp},
                        {QStringLiteral("station"), exchange.station()},
-                       {QStringLiteral("request"), hex(exchange.request.bytes)},
+                       {QStringLiteral("request"), heardBytes(exchange.request.bytes)},
                        {QStringLiteral("request_crc_ok"), exchange.request.valid},
                        {QStringLiteral("meaning"), heardMeaning(exchange)}};
-    object.insert(QStringLiteral("reply"), answered ? QJsonValue(hex(exchange.reply.bytes)) : QJsonValue());
+    object.insert(QStringLiteral("reply"), answered ? QJsonValue(heardBytes(exchange.reply.bytes)) : QJsonValue());
     object.insert(QStringLiteral("ms"), answered ? QJsonValue(qint64(std::lround(exchange.responseMs()))) : QJsonValue());
     if (answered)
         object.insert(QStringLiteral("reply_crc_ok"), exchange.reply.valid);

@@ -16,3 +16,8 @@ QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange);
 // What it meant; a frame with a bad CRC is marked and not decoded, a frame
 // of another function is named by its function code.
 QString heardMeaning(const HeardExchange &exchange);
+
+// A frame's bytes as the monitor writes them: "01 03 00 6B".
+QString heardBytes(const QByteArray &bytes);
+// The reply column: its bytes, "无应答", or empty for a frame on its own.
+QString heardReply(const HeardExchange &exchange);

@@ -1,24 +1,11 @@
 #include "heardmodel.h"
 
 #include "heardtext.h"
-#include "monitortext.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QCoreApplication>
 
 #include <cmath>
-
-namespace {
-
-QString hex(const QByteArray &bytes)
-{
-    QString text;
-    appendHexText(text, bytes);
-    return text;
-}
-
-} // namespace
 
 int HeardModel::rowCount(const QModelIndex &parent) const
 {
@@ -54,7 +41,7 @@ QVariant HeardModel::data(const QModelIndex &index, int role) const
     const bool answered = e.kind == HeardExchange::Answered;
     if (role == Qt::ForegroundRole) {
         // A spoilt frame or a request left unanswered stands out.
-        if (!e.request.valid || (answered && !e.reply.valid) || e.kind == HeardExchange::NoReply)
+        if (e.spoilt() || e.kind == HeardExchange::NoReply)
             return QBrush(QColor(0xC0, 0, 0));
         return {};
     }
@@ -63,11 +50,8 @@ QVariant HeardModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case 0: return row.time.toString(QStringLiteral("HH:mm:ss.zzz"));
     case 1: return e.station();
-    case 2: return hex(e.request.bytes);
-    case 3:
-        return answered ? hex(e.reply.bytes)
-                        : e.kind == HeardExchange::NoReply ? QCoreApplication::translate("ExchangeLog", "无应答")
-                                                           : QString();
+    case 2: return heardBytes(e.request.bytes);
+    case 3: return heardReply(e);
     case 4: return answered ? QVariant(qint64(std::lround(e.responseMs()))) : QVariant();
     case 5: return heardMeaning(e);
     }
