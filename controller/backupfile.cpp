@@ -1,5 +1,7 @@
 #include "backupfile.h"
 
+#include "backupkeys.h"
+
 #include "settingvalue.h"
 
 #include <QCoreApplication>
@@ -23,29 +25,13 @@ struct Text
 
 const QString formatName = QStringLiteral("qv27-backup");
 
-namespace Key {
-const QString format = QStringLiteral("format");
-const QString version = QStringLiteral("version");
-const QString saved = QStringLiteral("saved");
-const QString station = QStringLiteral("station");
-const QString device = QStringLiteral("device");
-const QString channels = QStringLiteral("channels");
-const QString idTable = QStringLiteral("id_table");
-const QString channel = QStringLiteral("channel");
-const QString slot = QStringLiteral("slot");
-const QString id = QStringLiteral("id");
-} // namespace Key
+namespace Key = BackupKey;
 
 QString keyOf(const Setting &setting)
 {
     return QString::fromLatin1(setting.key);
 }
 
-// id_table entries hold their bytes under "id", not under the table's key.
-QString entryKey(const Setting &setting)
-{
-    return setting.scope == SettingScope::IdSlot ? Key::id : keyOf(setting);
-}
 
 class Reader
 {
@@ -179,7 +165,7 @@ bool Reader::readHeader(const QJsonObject &root)
 
 bool Reader::readSetting(const Setting &setting, int index, const QJsonObject &object, const QString &where)
 {
-    const QString key = entryKey(setting);
+    const QString key = backupEntryKey(setting);
     const std::optional<QJsonValue> value = take(object, key, where);
     if (!value)
         return false;
@@ -242,7 +228,7 @@ bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const
 
     QStringList keys{numberKey};
     for (const Setting *setting : settings)
-        keys.append(entryKey(*setting));
+        keys.append(backupEntryKey(*setting));
     QSet<int> seen;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString entry = Text::tr("%1 第 %2 项").arg(arrayKey).arg(i + 1);
@@ -301,7 +287,7 @@ QByteArray backupJson(const Backup &backup, QString *problem)
         for (int index = firstIndex(*settings.first()); index <= lastIndex(*settings.first()); ++index) {
             QJsonObject entry{{numberKey, index}};
             for (const Setting *setting : settings)
-                entry.insert(entryKey(*setting), valueOf(*setting, index));
+                entry.insert(backupEntryKey(*setting), valueOf(*setting, index));
             array.append(entry);
         }
         return array;

@@ -37,8 +37,8 @@ QByteArray backupCsv(const Backup &backup, QString *problem)
     }
     QByteArray csv("\xEF\xBB\xBF");
     csv += csvRecord({SheetKey::key, SheetKey::value});
-    csv += csvRecord({SheetKey::station, QString::number(backup.station)});
-    csv += csvRecord({SheetKey::saved, backupSavedText(backup.saved)});
+    csv += csvRecord({BackupKey::station, QString::number(backup.station)});
+    csv += csvRecord({BackupKey::saved, backupSavedText(backup.saved)});
     for (const Setting *setting : settingsOf(SettingScope::Device))
         csv += csvRecord({QString::fromLatin1(setting->key), settingText({setting, 0}, backup.values, ValueNotation::File)});
     csv += "\r\n";

@@ -129,7 +129,7 @@ bool SheetReader::header(int row, const QStringList &cells)
         m_table = Table::Device;
         allowed = {SheetKey::key, SheetKey::value};
     } else {
-        const SettingScope scope = first == SheetKey::channel ? SettingScope::Channel : SettingScope::IdSlot;
+        const SettingScope scope = first == BackupKey::channel ? SettingScope::Channel : SettingScope::IdSlot;
         m_table = scope == SettingScope::Channel ? Table::Channels : Table::Slots;
         allowed = sheetHeader(scope);
     }
@@ -182,8 +182,8 @@ bool SheetReader::deviceRow(int row, const QStringList &cells)
     const QString value = cells.value(valueColumn).trimmed();
     const QString keyPlace = cellPlace(row, keyColumn, SheetKey::key);
     const Setting *setting = findSetting(key);
-    if (key != SheetKey::station && key != SheetKey::saved && (!setting || setting->scope != SettingScope::Device)) {
-        QStringList keys{SheetKey::station, SheetKey::saved};
+    if (key != BackupKey::station && key != BackupKey::saved && (!setting || setting->scope != SettingScope::Device)) {
+        QStringList keys{BackupKey::station, BackupKey::saved};
         for (const Setting *device : settingsOf(SettingScope::Device))
             keys.append(QString::fromLatin1(device->key));
         return fail(key.isEmpty() ? Text::tr("%1：没有键；键有 %2").arg(keyPlace, keys.join(QStringLiteral(", ")))
@@ -195,7 +195,7 @@ bool SheetReader::deviceRow(int row, const QStringList &cells)
     m_keyRows.insert(key, row);
 
     const QString place = cellPlace(row, valueColumn, key);
-    if (key == SheetKey::station) {
+    if (key == BackupKey::station) {
         bool ok = false;
         const int station = value.toInt(&ok);
         if (!ok || station < 0 || station > 255)
@@ -203,7 +203,7 @@ bool SheetReader::deviceRow(int row, const QStringList &cells)
         m_station = station;
         return true;
     }
-    if (key == SheetKey::saved) {
+    if (key == BackupKey::saved) {
         m_saved = readBackupSaved(value);
         if (!m_saved.isValid())
             return fail(Text::tr("%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z").arg(place, value));
@@ -248,9 +248,9 @@ QString SheetReader::missing() const
         if (!m_seen[int(Table::Device) - 1])
             return Text::tr("缺少 %1（station、saved 和控制器的参数）").arg(table);
         if (!m_station)
-            return Text::tr("%1 缺少 %2 行").arg(table, SheetKey::station);
+            return Text::tr("%1 缺少 %2 行").arg(table, BackupKey::station);
         if (!m_saved.isValid())
-            return Text::tr("%1 缺少 %2 行").arg(table, SheetKey::saved);
+            return Text::tr("%1 缺少 %2 行").arg(table, BackupKey::saved);
     }
     for (const SettingAt &at : allSettings()) {
         const QList<quint16> regs = settingRegisters(*at.setting, at.index);
@@ -293,7 +293,7 @@ BackupSheetRead SheetReader::read(const QList<QStringList> &records)
         anything = true;
         const QString first = cells.first().trimmed();
         bool ok = true;
-        if (first == SheetKey::key || first == SheetKey::channel || first == SheetKey::slot)
+        if (first == SheetKey::key || first == BackupKey::channel || first == BackupKey::slot)
             ok = header(row, cells);
         else if (m_table == Table::None)
             ok = fail(Text::tr("%1：“%2”不在任何表中；表从表头行开始：key,value、%3 或 %4")
