@@ -37,3 +37,9 @@ bool Backup::isComplete() const
             return false;
     return true;
 }
+
+std::optional<int> channelsInUse(const QMap<quint16, quint16> &values)
+{
+    const std::optional<QJsonValue> count = settingValueOf({findSetting(QStringLiteral("channels")), 0}, values);
+    return count ? std::optional<int>(count->toInt()) : std::nullopt;
+}

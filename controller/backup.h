@@ -29,6 +29,10 @@ struct Backup
     bool isComplete() const;
 };
 
+// The channels a controller uses: its channel count, when the registers hold
+// one in 1 to 50; nothing otherwise.
+std::optional<int> channelsInUse(const QMap<quint16, quint16> &values);
+
 // The values of one setting's registers, in settingRegisters() order, as far
 // as the register map holds them.
 QList<quint16> registerValuesOf(const SettingAt &at, const QMap<quint16, quint16> &values);

@@ -45,12 +45,6 @@ QList<SettingAt> differingSettings(const ReportSection &section)
     return found;
 }
 
-int channelsInUse(const Backup &backup)
-{
-    const std::optional<QJsonValue> count = backup.valueOf({findSetting(QStringLiteral("channels")), 0});
-    return count ? count->toInt() : lastChannel;
-}
-
 ReportTable differenceTable(const ReportSection &section, const QList<SettingAt> &differing)
 {
     ReportTable table;
@@ -83,7 +77,7 @@ ReportTable deviceTable(const ReportSection &section, const QList<SettingAt> &di
 ReportTable channelTable(const ReportSection &section, const QList<SettingAt> &differing)
 {
     const QList<const Setting *> settings = settingsOf(SettingScope::Channel);
-    const int inUse = channelsInUse(section.backup);
+    const int inUse = channelsInUse(section.backup.values).value_or(lastChannel);
     ReportTable table;
     table.heading = Text::tr("通道参数（控制器用 %1 个通道，其余以灰色显示）").arg(inUse);
     table.head = {Text::tr("通道")};

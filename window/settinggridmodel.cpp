@@ -1,6 +1,6 @@
 #include "settinggridmodel.h"
 
-#include "registers.h"
+#include "backup.h"
 #include "settingsheet.h"
 #include "settingtext.h"
 
@@ -94,10 +94,10 @@ QList<SettingAt> SettingGridModel::settings() const
 
 bool SettingGridModel::dimmed(const SettingAt &at) const
 {
-    if (at.setting->scope != SettingScope::Channel || !m_sheet.shown().contains(Register::channels))
+    if (at.setting->scope != SettingScope::Channel)
         return false;
-    const int count = m_sheet.shown().value(Register::channels);
-    return count >= firstChannel && count <= lastChannel && at.index > count;
+    const std::optional<int> count = channelsInUse(m_sheet.shown());
+    return count && at.index > *count;
 }
 
 QVariant SettingGridModel::data(const QModelIndex &index, int role) const
