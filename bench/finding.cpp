@@ -45,9 +45,7 @@ bool benchLoneController(qint32 baud, int station)
         return false;
     }
     ControllerFinder finder(session);
-    QList<int> stations;
-    for (int s = 1; s <= 247; ++s)
-        stations << s;
+    const QList<int> stations = ControllerFinder::defaultStations();
     const double wall = secondsOf([&] {
         finder.start(ControllerFinder::defaultBauds(), stations);
         waitFor(finder);
@@ -68,9 +66,7 @@ bool benchLoneController(qint32 baud, int station)
 double scanSeconds(LineSession &session, bool timedAtStationZero, qsizetype *found)
 {
     const LineTiming usual = LineTiming::forPort(false, 0, LineTiming::probeMarginMs);
-    QList<int> stations;
-    for (int s = 1; s <= 247; ++s)
-        stations << s;
+    const QList<int> stations = ControllerFinder::defaultStations();
     return secondsOf([&] {
         LineTiming probe = usual;
         if (timedAtStationZero) {

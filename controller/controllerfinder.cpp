@@ -33,6 +33,14 @@ QList<qint32> ControllerFinder::defaultBauds()
     return order;
 }
 
+QList<int> ControllerFinder::defaultStations()
+{
+    QList<int> stations;
+    for (int station = 1; station <= 247; ++station)
+        stations.append(station);
+    return stations;
+}
+
 ControllerFinder::ControllerFinder(Transaction &transaction, bool network, std::function<bool(qint32)> reopenAt,
                                    QObject *parent)
     : QObject(parent), m_transaction(transaction), m_network(network), m_reopenAt(std::move(reopenAt))

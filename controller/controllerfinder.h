@@ -39,6 +39,8 @@ public:
     // setting), then outward from it, the slowest last. 43000, which the
     // controller lists but does not support, is left out.
     static QList<qint32> defaultBauds();
+    // Every station a controller may have: 1 to 247.
+    static QList<int> defaultStations();
 
     // `reopenAt` puts the port at another rate; false when it cannot.
     ControllerFinder(Transaction &transaction, bool network, std::function<bool(qint32 baud)> reopenAt,

@@ -225,7 +225,7 @@ void Transaction::start(const Pending &pending)
     m_inForce->waitMs = waitFor(pending.exchange);
     m_replyKind = pending.exchange.kind;
     // Bytes left from before that made no frame: a reply spoilt on the way.
-    if (m_rxBuffer.size() > m_frameFrom && !m_acceptedKind)
+    if (unframedBytes())
         ++m_statistics.spoilt;
     resetBuffer();
     m_replyDone = false;
@@ -267,7 +267,7 @@ void Transaction::deadlinePassed()
 
     ++m_statistics.noReply;
     if (m_logEnabled)
-        appendMonitor(noReplyLine(m_inForce->waitMs, m_rxBuffer.size() > m_frameFrom && !m_acceptedKind));
+        appendMonitor(noReplyLine(m_inForce->waitMs, unframedBytes()));
     finish(ExchangeResult::NoReply, {});
 }
 

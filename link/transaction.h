@@ -168,6 +168,8 @@ private:
     void measure(const Pending &owner, const QByteArray &reply);
     void scheduleNext();
     void resetBuffer();
+    // Bytes came since the last frame taken that made no frame of their own.
+    bool unframedBytes() const { return m_rxBuffer.size() > m_frameFrom && !m_acceptedKind; }
     void appendMonitor(const QString &line);
 
     Transport &m_port;

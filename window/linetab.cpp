@@ -25,14 +25,6 @@ template <typename T> T *controlOf(QWidget &form, const char *name)
     return widget;
 }
 
-QList<int> everyStation()
-{
-    QList<int> stations;
-    for (int s = 1; s <= 247; ++s)
-        stations << s;
-    return stations;
-}
-
 } // namespace
 
 LineTab::LineTab(QWidget &form, Transaction &transaction, Transport &port, QObject *parent)
@@ -123,7 +115,7 @@ void LineTab::find()
     m_found.clear();
     m_list->setRowCount(0);
     m_status->setText(tr("查找中……"));
-    m_finder->start(bauds, everyStation());
+    m_finder->start(bauds, ControllerFinder::defaultStations());
     enableButtons();
     emit runningChanged(true);
 }
