@@ -15,13 +15,6 @@
 
 namespace {
 
-template <typename Job> void waitFor(Job &job)
-{
-    QEventLoop loop;
-    QObject::connect(&job, &Job::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A one-register read and its reply, 8 + 7 bytes, at each rate tried up to
 // and including `baud`, and the channel count read there.
 double probeWireSeconds(qint32 baud)
@@ -47,8 +40,7 @@ bool benchLoneController(qint32 baud, int station)
     ControllerFinder finder(session);
     const QList<int> stations = ControllerFinder::defaultStations();
     const double wall = secondsOf([&] {
-        finder.start(ControllerFinder::defaultBauds(), stations);
-        waitFor(finder);
+        runToEnd(finder, [&] { finder.start(ControllerFinder::defaultBauds(), stations); });
     });
     if (finder.found().size() != 1 || finder.found().first().baud != baud || finder.found().first().station != station) {
         printNote(QStringLiteral("find at %1 baud: not found").arg(baud));
@@ -71,13 +63,11 @@ double scanSeconds(LineSession &session, bool timedAtStationZero, qsizetype *fou
         LineTiming probe = usual;
         if (timedAtStationZero) {
             StationZeroProbe zero(session.transaction(), LineTiming::forPort(false, 0));
-            zero.start();
-            waitFor(zero);
+            runToEnd(zero, [&] { zero.start(); });
             probe = scanProbeTiming(zero.result(), usual);
         }
         StationScan scan(session.transaction(), probe, LineTiming::forPort(false));
-        scan.start(stations);
-        waitFor(scan);
+        runToEnd(scan, [&] { scan.start(stations); });
         *found = scan.found().size();
     });
 }

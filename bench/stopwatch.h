@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEventLoop>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -17,4 +19,14 @@ inline double secondsOf(const std::function<void()> &work)
 inline QString seconds(double value)
 {
     return QString::number(value, 'f', 3) + QStringLiteral(" s");
+}
+
+// Starts a job and runs the event loop until it says it has finished; the
+// job is heard from before it starts, so a job that ends at once is not missed.
+template <typename Job> void runToEnd(Job &job, const std::function<void()> &start)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &Job::finished, &loop, &QEventLoop::quit);
+    start();
+    loop.exec();
 }

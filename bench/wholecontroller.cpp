@@ -22,16 +22,6 @@ namespace {
 constexpr qint32 baud = 9600;
 const QString baudText = QString::number(baud);
 
-// Runs a job on the event loop until it says it has finished.
-template <typename Job>
-void runToEnd(Job &job, const std::function<void()> &start)
-{
-    QEventLoop loop;
-    QObject::connect(&job, &Job::finished, &loop, &QEventLoop::quit);
-    start();
-    loop.exec();
-}
-
 // Request and reply bytes of block reads of these runs, as they go on the
 // wire: 8 bytes a request, 5 + 2 a register a reply.
 qsizetype readBytes(const QList<RegisterRun> &runs)
