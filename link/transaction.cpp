@@ -488,9 +488,12 @@ void Transaction::accept(const Pending &owner, bool again)
         finish(status, frame);
         return;
     }
-    // A late reply: its request gives up the line.
+    // A late reply: its request gives up the line. Its time is now, not
+    // when its wait ended.
     ++m_statistics.late;
-    emit lateReply(resultOf(owner, status, frame));
+    Pending answered = owner;
+    answered.heardNs = owner.sentAt.nsecsElapsed();
+    emit lateReply(resultOf(answered, status, frame));
     if (!m_waiting && !m_turnaround.isActive())
         scheduleNext();
 }
