@@ -1,6 +1,7 @@
 #include "linetab.h"
 
 #include "exchange.h"
+#include "formlayout.h"
 #include "linestatistics.h"
 #include "replyfit.h"
 #include "responsechart.h"
@@ -17,13 +18,6 @@
 #include <cmath>
 
 namespace {
-
-template <typename T> T *controlOf(QWidget &form, const char *name)
-{
-    T *widget = form.findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT(widget);
-    return widget;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "listenpanel.h"
 
+#include "formlayout.h"
 #include "numberreading.h"
 #include "pcapwriter.h"
 
@@ -15,13 +16,6 @@
 #include <QTableView>
 
 namespace {
-
-template <typename T> T *controlOf(QWidget &form, const char *name)
-{
-    T *widget = form.findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT(widget);
-    return widget;
-}
 
 // The frames kept for 保存…: an hour of a busy 9600 baud line.
 constexpr qsizetype keptFrames = 100000;

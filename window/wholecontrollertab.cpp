@@ -2,6 +2,7 @@
 
 #include "backupfile.h"
 #include "backupsheet.h"
+#include "formlayout.h"
 #include "numberreading.h"
 #include "registerreader.h"
 #include "registers.h"
@@ -31,13 +32,6 @@ namespace {
 constexpr int rowHeight = 20;
 // Refusals named one by one in a message; the rest are counted.
 constexpr int namedRefusals = 3;
-
-template <typename T> T *controlOf(QWidget &form, const char *name)
-{
-    T *widget = form.findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT(widget);
-    return widget;
-}
 
 QString placeOf(quint16 reg)
 {
