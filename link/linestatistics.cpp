@@ -27,6 +27,8 @@ QString statisticsLine(const LineStatistics &s)
         parts << Text::tr("%1 个迟到应答").arg(s.late);
     if (s.misfit)
         parts << Text::tr("%1 个不符的帧").arg(s.misfit);
+    if (s.stray)
+        parts << Text::tr("%1 段不成帧的字节").arg(s.stray);
     if (s.extra + s.doubtful)
         parts << Text::tr("%1 个多余的帧").arg(s.extra + s.doubtful);
     if (const std::optional<ResponseTimes::Summary> times = s.responses.summary())

@@ -19,7 +19,11 @@ struct LineStatistics
     quint64 misfit = 0;     // a frame with a valid CRC that fits no request waiting for one
     quint64 extra = 0;      // a frame with a valid CRC while no request waited: a duplicate or a stray
     quint64 doubtful = 0;   // a frame that fits more than one request: given to none
-    quint64 spoilt = 0;     // bytes that made no frame: a bad CRC, a frame cut short, noise
+    quint64 spoilt = 0;     // a wait that heard bytes but no frame: a bad CRC, a frame cut short
+    // Runs of bytes around the replies that made no frame: noise before a
+    // reply, a tail after one, bytes in the silence before a request. They
+    // cost only themselves: no reply can be taken for another's through them.
+    quint64 stray = 0;
     ResponseTimes responses; // of every reply taken, late ones included
 
     quint64 disturbances() const { return noReply + late + misfit + extra + doubtful + spoilt; }

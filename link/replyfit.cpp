@@ -43,6 +43,45 @@ qsizetype expectedReplyLength(const QByteArray &request)
     return 8;
 }
 
+qsizetype replyLengthAt(const QByteArray &request, QByteArrayView bytes)
+{
+    constexpr qsizetype tooFew = -1;
+    constexpr qsizetype cannot = 0;
+    if (request.size() < 6)
+        return cannot;
+    if (bytes.isEmpty())
+        return tooFew;
+    const quint8 station = quint8(request[0]);
+    if (station != 0 && quint8(bytes[0]) != station)
+        return cannot;
+    if (bytes.size() < 2)
+        return tooFew;
+    const quint8 function = quint8(request[1]);
+    const quint8 answered = quint8(bytes[1]);
+    if (answered == (function | 0x80))
+        return 5;
+    if (answered != function)
+        return cannot;
+    switch (function) {
+    case 3:
+        if (bytes.size() < 3)
+            return tooFew;
+        return quint8(bytes[2]) == 2 * wordAt(request, 4) ? 5 + 2 * qsizetype(wordAt(request, 4)) : cannot;
+    case 6:
+    case 16:
+        // The echo repeats the register and the value or count asked for.
+        for (qsizetype i = 2; i < 6; ++i) {
+            if (i >= bytes.size())
+                return tooFew;
+            if (bytes[i] != request[i])
+                return cannot;
+        }
+        return 8;
+    default:
+        return expectedReplyLength(request);
+    }
+}
+
 ReplyFit checkReplyFit(const QByteArray &request, const QByteArray &reply)
 {
     if (request.size() < 6 || reply.size() < 4)

@@ -30,6 +30,14 @@ ReplyFit checkReplyFit(const QByteArray &request, const QByteArray &reply);
 // a read, 8 for the echo of a write (6) or a block write (16).
 qsizetype expectedReplyLength(const QByteArray &request);
 
+// How long the reply to `request` is if it starts at the first of `bytes`,
+// told from as few of its first bytes as say it: the station (any when
+// station 0 was asked), the function, a read's byte count, what a write
+// echoes. 0 when those bytes cannot start it (noise, another station's
+// frame); -1 while too few bytes have come to tell. The length says nothing
+// of the CRC, which the caller checks once that many bytes are in.
+qsizetype replyLengthAt(const QByteArray &request, QByteArrayView bytes);
+
 // How long the bytes take on a line at this baud rate, 10 bits a byte
 // (start bit, 8 data bits, stop bit); 0 when there is no baud rate.
 double wireTimeMs(qsizetype bytes, qint32 baudRate);

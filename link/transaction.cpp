@@ -16,14 +16,15 @@
 namespace {
 
 // RTU separates frames by 3.5 characters of silence (11 bits each); above
-// 19200 baud the protocol fixes it at 1.75 ms.
-int interFrameGapMs(qint32 baudRate)
+// 19200 baud the protocol fixes it at 1.75 ms. A gateway keeps the serial
+// side's silence itself.
+qint64 interFrameGapNs(qint32 baudRate)
 {
     if (baudRate <= 0)
         return 0;
     if (baudRate > 19200)
-        return 2;
-    return int(std::ceil(3.5 * 11 * 1000 / baudRate));
+        return 1'750'000;
+    return qint64(std::ceil(3.5 * 11 * 1e9 / baudRate));
 }
 
 QString noReplyLine(int waitMs, bool unframedBytes)
@@ -54,6 +55,13 @@ QString extraLine()
 QString doubtLine()
 {
     return Transaction::tr("应答可能属于不止一个请求，未采用") + QStringLiteral("\r\n");
+}
+
+QString strayLine(const QByteArray &bytes)
+{
+    QString text;
+    appendHexText(text, bytes);
+    return Transaction::tr("不成帧的字节，已跳过：%1").arg(text) + QStringLiteral("\r\n");
 }
 
 QString heldLine(qint64 ms)
@@ -100,6 +108,7 @@ Transaction::Transaction(Transport &port, QObject *parent) : QObject(parent), m_
     connect(&m_lateTimer, &QTimer::timeout, this, &Transaction::closeLateWindows);
     connect(&m_port, &Transport::received, this, &Transaction::handleReceived);
     connect(&m_port, &Transport::lost, this, &Transaction::abandon);
+    m_clock.start();
 }
 
 Transaction::~Transaction() = default;
@@ -204,8 +213,20 @@ void Transaction::startNext()
             }
             return;
         }
+        // Not before the line has been quiet a frame gap: a controller takes
+        // a request that starts sooner for the tail of what it heard last.
+        const qint64 quietLeft = silenceLeftNs();
+        if (quietLeft > 0) {
+            m_turnaround.start(int((quietLeft + 999'999) / 1'000'000));
+            return;
+        }
         start(m_held.takeFirst());
     }
+}
+
+qint64 Transaction::silenceLeftNs() const
+{
+    return m_quietFromNs + interFrameGapNs(m_port.baudRate()) - m_clock.nsecsElapsed();
 }
 
 bool Transaction::mayGo(const Pending &pending) const
@@ -224,9 +245,10 @@ void Transaction::start(const Pending &pending)
     m_inForce = pending;
     m_inForce->waitMs = waitFor(pending.exchange);
     m_replyKind = pending.exchange.kind;
-    // Bytes left from before that made no frame: a reply spoilt on the way.
+    // Bytes left from before that made no frame: a reply spoilt on the way,
+    // or bytes around a reply taken (noise, a tail, bytes in the silence).
     if (unframedBytes())
-        ++m_statistics.spoilt;
+        ++(m_lastAnswered ? m_statistics.stray : m_statistics.spoilt);
     resetBuffer();
     m_replyDone = false;
 
@@ -239,6 +261,9 @@ void Transaction::start(const Pending &pending)
     }
     ++m_statistics.sent;
     m_waiting = true;
+    m_lastAnswered = false;
+    // The line is busy until the request's last byte has left.
+    m_quietFromNs = m_clock.nsecsElapsed() + qint64(wireTimeMs(frame.size(), m_port.baudRate()) * 1e6);
     m_inForce->sentAt.start();
     m_deadline.start(m_inForce->waitMs);
 
@@ -317,6 +342,7 @@ void Transaction::finish(ExchangeResult::Status status, const QByteArray &reply)
 {
     m_deadline.stop();
     m_waiting = false;
+    m_lastAnswered = status == ExchangeResult::Answered || status == ExchangeResult::Exception;
     const ExchangeResult result = resultOf(*m_inForce, status, reply);
     scheduleNext();
     report(result);
@@ -324,8 +350,10 @@ void Transaction::finish(ExchangeResult::Status status, const QByteArray &reply)
 
 void Transaction::scheduleNext()
 {
+    // From the event loop, never inside the report of the request before;
+    // startNext() keeps the silence.
     if (!m_held.isEmpty())
-        m_turnaround.start(interFrameGapMs(m_port.baudRate()));
+        m_turnaround.start(0);
 }
 
 void Transaction::abandon()
@@ -353,19 +381,25 @@ void Transaction::resetBuffer()
     m_rxBuffer.clear();
     m_rxBytes.clear();
     m_frameFrom = 0;
+    m_scanFrom = 0;
     m_rxCrc = 0xFFFF;
     m_acceptedKind.reset();
+    ++m_bufferGeneration;
 }
 
 void Transaction::nextFrameFrom(qsizetype index)
 {
     m_frameFrom = index;
+    m_scanFrom = qMax(m_scanFrom, index);
     m_rxCrc = crc16Update(0xFFFF, m_rxBuffer.constData() + index, m_rxBuffer.size() - index);
     m_acceptedKind.reset();
 }
 
 void Transaction::receive(const QByteArray &incoming)
 {
+    // Whatever comes, the line was busy until now.
+    if (!incoming.isEmpty())
+        m_quietFromNs = m_clock.nsecsElapsed();
     const qsizetype room = maxBufferedBytes - m_rxBuffer.size();
     const qsizetype taken = qMin(room, incoming.size());
     if (taken <= 0)
@@ -382,74 +416,142 @@ void Transaction::receive(const QByteArray &incoming)
         armLateTimer();
     }
 
-    // The accepted frame is complete; what follows it is a frame of its own
-    // (a duplicate, a stray), gathered from where the frame ended.
-    if (m_acceptedKind && !allZero(incoming.first(taken)))
-        nextFrameFrom(m_acceptedEnd);
-
-    m_rxBytes = m_frameFrom == 0 ? m_rxBuffer : m_rxBuffer.mid(m_frameFrom);
-    if (m_rxBytes.size() < 3 || m_rxCrc != 0)
-        return;
-
-    // The frame accepted last, now followed by 0x00 bytes: the same reply.
     if (m_acceptedKind) {
-        accept(Pending{0, {m_rxBytes, *m_acceptedKind}}, true);
-        return;
-    }
-    takeFrame();
-}
-
-void Transaction::takeFrame()
-{
-    if (!m_waiting && m_late.isEmpty()) {
-        setAside(extraLine(), &LineStatistics::extra);
-        return;
-    }
-
-    // The request that owns the line and that the frame fits, and whether
-    // another one fits too.
-    const Pending *owner = nullptr;
-    int fitting = 0;
-    const auto consider = [&](const Pending &pending) {
-        if (checkReplyFit(pending.exchange.frame, m_rxBytes).fits) {
-            owner = &pending;
-            ++fitting;
+        // The frame accepted last, now followed by 0x00 bytes: a line that
+        // idles low. The frame passes its check again, as it always has.
+        if (allZero(incoming.first(taken))) {
+            m_rxBytes = m_rxBuffer.mid(m_acceptedStart);
+            accept(Pending{0, {m_rxBytes, *m_acceptedKind}}, true);
+            return;
         }
-    };
-    if (m_waiting)
-        consider(*m_inForce);
-    for (const Pending &late : std::as_const(m_late))
-        consider(late);
-
-    if (fitting > 1) {
-        setAside(doubtLine(), &LineStatistics::doubtful);
-        return;
+        // Anything else after it is bytes of their own: a tail, a duplicate.
+        nextFrameFrom(m_acceptedEnd);
     }
-    if (!owner) {
-        // Another station's traffic, a reply to a request long given up:
-        // it must not land in a field. Set aside, so that the right reply
-        // can still follow.
-        const Pending &reference = m_waiting ? *m_inForce : m_late.last();
-        setAside(misfitLine(checkReplyFit(reference.exchange.frame, m_rxBytes).why), &LineStatistics::misfit);
-        return;
-    }
-
-    const Pending answered = *owner;
-    if (!m_late.isEmpty()) {
-        m_late.removeIf([&answered](const Pending &p) { return p.id == answered.id; });
-        armLateTimer();
-    }
-    accept(answered, false);
+    examine();
 }
 
-void Transaction::setAside(const QString &why, quint64 LineStatistics::*counter)
+QList<const Transaction::Pending *> Transaction::owners() const
+{
+    QList<const Pending *> owners;
+    if (m_waiting)
+        owners.append(&*m_inForce);
+    for (const Pending &late : m_late)
+        owners.append(&late);
+    return owners;
+}
+
+void Transaction::examine()
+{
+    const quint64 generation = m_bufferGeneration;
+    while (m_frameFrom < m_rxBuffer.size() && generation == m_bufferGeneration) {
+        const QList<const Pending *> waiting = owners();
+        if (waiting.isEmpty()) {
+            // No request waits: a whole frame is a duplicate or a stray.
+            m_rxBytes = m_rxBuffer.mid(m_frameFrom);
+            if (m_rxBytes.size() >= 3 && m_rxCrc == 0)
+                setAside(extraLine(), &LineStatistics::extra, m_rxBuffer.size());
+            return;
+        }
+        const FoundReply found = findReply(waiting);
+        if (found.owners.isEmpty()) {
+            // A whole frame that no waiting request could start: another
+            // station's, or a reply to a request long given up.
+            m_rxBytes = m_rxBuffer.mid(m_frameFrom);
+            if (m_scanFrom > m_frameFrom && m_rxBytes.size() >= 4 && m_rxCrc == 0) {
+                const Pending &reference = m_waiting ? *m_inForce : m_late.last();
+                setAside(misfitLine(checkReplyFit(reference.exchange.frame, m_rxBytes).why), &LineStatistics::misfit,
+                         m_rxBuffer.size());
+            }
+            return;
+        }
+        if (found.start > m_frameFrom)
+            skipTo(found.start, *found.owners.first());
+
+        qsizetype end = found.start + found.length;
+        // 0x00 bytes right behind it belong to it, as on a line that idles low.
+        if (end < m_rxBuffer.size() && allZero(m_rxBuffer.sliced(end)))
+            end = m_rxBuffer.size();
+        m_rxBytes = m_rxBuffer.sliced(found.start, end - found.start);
+        if (found.owners.size() > 1) {
+            setAside(doubtLine(), &LineStatistics::doubtful, end);
+            continue;
+        }
+        const Pending answered = *found.owners.first();
+        if (!m_late.isEmpty()) {
+            m_late.removeIf([&answered](const Pending &p) { return p.id == answered.id; });
+            armLateTimer();
+        }
+        m_acceptedStart = found.start;
+        m_acceptedEnd = end;
+        m_frameFrom = end;
+        m_scanFrom = end;
+        m_rxCrc = 0xFFFF;
+        accept(answered, false);
+        if (generation != m_bufferGeneration || m_acceptedEnd == m_rxBuffer.size())
+            return;
+        // Bytes after the reply in the same burst: their own frame, or none.
+        nextFrameFrom(m_acceptedEnd);
+    }
+}
+
+Transaction::FoundReply Transaction::findReply(const QList<const Pending *> &waiting)
+{
+    const QByteArrayView buffer(m_rxBuffer);
+    for (qsizetype start = qMax(m_scanFrom, m_frameFrom); start < buffer.size(); ++start) {
+        FoundReply found{start};
+        bool undecided = false;
+        for (const Pending *pending : waiting) {
+            const QByteArray &request = pending->exchange.frame;
+            const qsizetype length = replyLengthAt(request, buffer.sliced(start));
+            if (length == 0)
+                continue;
+            if (length < 0 || start + length > buffer.size()) {
+                undecided = true;
+                continue;
+            }
+            const QByteArray frame = m_rxBuffer.sliced(start, length);
+            if (crc16Update(0xFFFF, frame.constData(), length) == 0 && checkReplyFit(request, frame).fits) {
+                found.length = length;
+                found.owners.append(pending);
+            }
+        }
+        if (!found.owners.isEmpty())
+            return found;
+        if (undecided) {
+            // A reply may start here; the bytes still to come will tell.
+            m_scanFrom = start;
+            return {};
+        }
+    }
+    m_scanFrom = buffer.size();
+    return {};
+}
+
+void Transaction::skipTo(qsizetype start, const Pending &reference)
+{
+    m_rxBytes = m_rxBuffer.sliced(m_frameFrom, start - m_frameFrom);
+    if (m_rxBytes.size() >= 4 && CheckCRC(m_rxBytes, qint16(m_rxBytes.size()))) {
+        setAside(misfitLine(checkReplyFit(reference.exchange.frame, m_rxBytes).why), &LineStatistics::misfit, start);
+        return;
+    }
+    // Noise ahead of the reply (a transceiver switching on, another
+    // station's tail): it costs only itself.
+    ++m_statistics.stray;
+    if (m_logEnabled)
+        appendMonitor(strayLine(m_rxBytes));
+    nextFrameFrom(start);
+}
+
+void Transaction::setAside(const QString &why, quint64 LineStatistics::*counter, qsizetype end)
 {
     ++(m_statistics.*counter);
     if (m_logEnabled) {
         appendMonitor(receiveLine(m_rxBytes));
         appendMonitor(why);
     }
-    nextFrameFrom(m_rxBuffer.size());
+    const QByteArray frame = m_rxBytes;
+    nextFrameFrom(end);
+    emit frameSetAside(frame);
 }
 
 void Transaction::accept(const Pending &owner, bool again)
@@ -460,7 +562,8 @@ void Transaction::accept(const Pending &owner, bool again)
         m_replyDone = true;
     // Kept for the 0x00 bytes that may follow it.
     m_acceptedKind = kind;
-    m_acceptedEnd = m_rxBuffer.size();
+    if (again)
+        m_acceptedEnd = m_rxBuffer.size();
 
     // An exception reply (function code with its top bit set) carries an
     // error code, not register contents: it is logged but never decoded.

@@ -32,13 +32,23 @@ class Transport;
 // at once: the station byte keeps their replies apart. Station 0 reaches
 // whichever controller is there, so it shares the line with no one.
 //
-// The receive handler gathers bytes until the whole buffer carries a valid
-// CRC, then gives the frame to the one request it fits among those that own
-// the line. A frame that fits none, or more than one, belongs to none: it is
-// shown and set aside. So is any frame that comes after the reply has been
-// accepted and before the next request leaves: a duplicate or a stray.
+// A reply is found by the length its request implies (5 + 2n bytes for a
+// read of n registers, 8 for a write's echo, 5 for an exception reply): it
+// is taken when that many bytes stand after a byte that can start it and
+// its CRC holds, never cut short where a CRC happens to hold inside it.
+// Bytes before it that cannot start it (noise, another station's tail) are
+// skipped and counted; bytes after it are set aside. A frame that fits
+// none of the requests owning the line, or more than one, belongs to none:
+// it is shown and set aside. So is any frame that comes after the reply has
+// been accepted and before the next request leaves: a duplicate or a stray.
 // Everything of the kind is counted in statistics(), so whole-controller
 // work knows when the line misbehaved and reads again to make sure.
+//
+// No request leaves before the line has been quiet for 3.5 characters
+// (1.75 ms above 19200 baud), counted from the last byte heard or sent:
+// RTU ends a frame by that silence, and a controller still turning its
+// transceiver round, or still listening for the end of the last frame,
+// would lose a request that came sooner.
 //
 // The wait is the base wait plus the time the request and its expected reply
 // take on the wire at the port's baud rate.
@@ -127,6 +137,9 @@ signals:
     // frame will be taken for it any more. `lineLost`: because the port was
     // closed or lost.
     void released(quint64 id, bool lineLost);
+    // A frame with a valid CRC given to no request: it fit none that waited,
+    // more than one, or came while none did.
+    void frameSetAside(const QByteArray &frame);
     void monitorTextChanged(const QString &text);
 
 private:
@@ -161,8 +174,24 @@ private:
     void armLateTimer();
     void finish(ExchangeResult::Status status, const QByteArray &reply);
     ExchangeResult resultOf(const Pending &pending, ExchangeResult::Status status, const QByteArray &reply) const;
-    void takeFrame();
-    void setAside(const QString &why, quint64 LineStatistics::*counter);
+    // How long the line must stay quiet yet before a request may leave.
+    qint64 silenceLeftNs() const;
+
+    // A reply found in the buffer: where it starts, how long it is, and the
+    // requests it fits (more than one: in doubt).
+    struct FoundReply
+    {
+        qsizetype start = -1;
+        qsizetype length = 0;
+        QList<const Pending *> owners;
+    };
+    // The requests a frame may answer now: the one waiting, the late ones.
+    QList<const Pending *> owners() const;
+    // Takes, skips and sets aside frames in what has come, as far as it goes.
+    void examine();
+    FoundReply findReply(const QList<const Pending *> &waiting);
+    void skipTo(qsizetype start, const Pending &reference);
+    void setAside(const QString &why, quint64 LineStatistics::*counter, qsizetype end);
     void nextFrameFrom(qsizetype index);
     void accept(const Pending &owner, bool again);
     void measure(const Pending &owner, const QByteArray &reply);
@@ -176,13 +205,20 @@ private:
     ReplyKind m_replyKind = ReplyKind::None;
     bool m_replyDone = false;
     // Every byte since the last send; the frame being gathered starts at
-    // m_frameFrom, past the frames already accepted or set aside.
+    // m_frameFrom, past the frames already accepted or set aside. Before
+    // m_scanFrom no reply to a request waiting now can start.
     QByteArray m_rxBuffer;
     qsizetype m_frameFrom = 0;
+    qsizetype m_scanFrom = 0;
+    // Counts the buffer's resets: a report may start the next request,
+    // which empties the buffer under the receive handler's feet.
+    quint64 m_bufferGeneration = 0;
+    // The frame taken or set aside last.
     QByteArray m_rxBytes;
-    // Running CRC register over the frame being gathered: a frame followed by its own CRC
-    // leaves the register at zero, so the whole-buffer check costs nothing
-    // per event however large the buffer grows.
+    // Running CRC register over the bytes from m_frameFrom: a frame followed
+    // by its own CRC leaves the register at zero, so telling a whole frame
+    // when no request waits costs nothing per event however large the
+    // buffer grows.
     quint16 m_rxCrc = 0xFFFF;
     bool m_logEnabled = false;
     QString m_monitorText;
@@ -197,7 +233,14 @@ private:
     // The kind of the frame accepted last, while it is still in the buffer:
     // 0x00 bytes after it make it pass the check again.
     std::optional<ReplyKind> m_acceptedKind;
+    qsizetype m_acceptedStart = 0;
     qsizetype m_acceptedEnd = 0;
+    // The request in force last was answered: bytes left after it are
+    // around a reply, not a reply spoilt.
+    bool m_lastAnswered = false;
+    // When the line's last byte, heard or sent, ended, on m_clock.
+    QElapsedTimer m_clock;
+    qint64 m_quietFromNs = 0;
     QList<Pending> m_held;
     // The held request whose wait for a late window has been shown.
     quint64 m_heldShown = 0;
@@ -205,7 +248,7 @@ private:
     // request has finished; nested when a press comes during another's wait.
     QList<Waiter> m_waiters;
     QTimer m_deadline;
-    // The silence a held request leaves after the reply before it.
+    // The silence a held request keeps before it leaves.
     QTimer m_turnaround;
     QTimer m_lateTimer;
     LateWindow m_lateWindow;

@@ -920,6 +920,10 @@
         <source>，</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>%1 段不成帧的字节</source>
+        <translation>%1 runs of stray bytes</translation>
+    </message>
 </context>
 <context>
     <name>LineTab</name>
@@ -1979,6 +1983,10 @@ Port: %1<byte value="xd"/>
     <message>
         <source>无应答（%1 ms）：收到的字节不成帧——波特率不对、有干扰，或 A、B 线接反</source>
         <translation>No reply (%1 ms): the bytes that came made no frame: a wrong baud rate, noise, or A/B swapped</translation>
+    </message>
+    <message>
+        <source>不成帧的字节，已跳过：%1</source>
+        <translation>Bytes that make no frame, skipped: %1</translation>
     </message>
 </context>
 <context>

@@ -256,6 +256,7 @@ void TestLineFaults::noiseAroundReply_data()
     QTest::addColumn<Pieces>("pieces"); // the answer, 25 ms between pieces
     QTest::addColumn<int>("accepts");
     QTest::addColumn<int>("asides"); // whole frames shown and set aside
+    QTest::addColumn<int>("skips");  // runs of bytes ahead of the reply, skipped
     QTest::addColumn<QStringList>("writes");
 
     const QByteArray reply = upperLimitReply;
@@ -265,20 +266,21 @@ void TestLineFaults::noiseAroundReply_data()
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char(0x5A ^ (i * 7));
 
-    QTest::newRow("55 then the reply, one piece") << Pieces{"\x55" + reply} << 0 << 0 << QStringList();
-    QTest::newRow("55, then the reply") << Pieces{"\x55", reply} << 0 << 0 << QStringList();
-    QTest::newRow("300 bytes of noise, then the reply") << Pieces{noise, reply} << 0 << 0 << QStringList();
-    QTest::newRow("00 03 02, then the whole reply") << Pieces{reply.left(3), reply} << 0 << 0 << QStringList();
+    // Noise ahead of the reply is skipped: the reply is found by its length.
+    QTest::newRow("55 then the reply, one piece") << Pieces{"\x55" + reply} << 1 << 0 << 1 << once;
+    QTest::newRow("55, then the reply") << Pieces{"\x55", reply} << 1 << 0 << 1 << once;
+    QTest::newRow("300 bytes of noise, then the reply") << Pieces{noise, reply} << 1 << 0 << 1 << once;
+    QTest::newRow("00 03 02, then the whole reply") << Pieces{reply.left(3), reply} << 1 << 0 << 1 << once;
     QTest::newRow("an old frame, then the reply: the old one counts")
-        << Pieces{other, reply} << 1 << 1 << QStringList{"high=12.5"};
-    QTest::newRow("the reply, then the reply again") << Pieces{reply, reply} << 1 << 1 << once;
-    QTest::newRow("the reply, then another frame") << Pieces{reply, other} << 1 << 1 << once;
-    QTest::newRow("the reply, then half a frame") << Pieces{reply, other.left(4)} << 1 << 0 << once;
-    QTest::newRow("the reply, then 300 bytes of noise") << Pieces{reply, noise} << 1 << 0 << once;
-    QTest::newRow("two replies in one piece") << Pieces{reply + reply} << 0 << 0 << QStringList();
-    QTest::newRow("the reply, then 00: decoded again") << Pieces{reply, QByteArray(1, '\0')} << 2 << 0
+        << Pieces{other, reply} << 1 << 1 << 0 << QStringList{"high=12.5"};
+    QTest::newRow("the reply, then the reply again") << Pieces{reply, reply} << 1 << 1 << 0 << once;
+    QTest::newRow("the reply, then another frame") << Pieces{reply, other} << 1 << 1 << 0 << once;
+    QTest::newRow("the reply, then half a frame") << Pieces{reply, other.left(4)} << 1 << 0 << 0 << once;
+    QTest::newRow("the reply, then 300 bytes of noise") << Pieces{reply, noise} << 1 << 0 << 0 << once;
+    QTest::newRow("two replies in one piece: the second set aside") << Pieces{reply + reply} << 1 << 1 << 0 << once;
+    QTest::newRow("the reply, then 00: decoded again") << Pieces{reply, QByteArray(1, '\0')} << 2 << 0 << 0
                                                        << QStringList{"high=-12.8", "high=-12.8"};
-    QTest::newRow("the reply, then 55, then 00") << Pieces{reply, "\x55", QByteArray(1, '\0')} << 1 << 0 << once;
+    QTest::newRow("the reply, then 55, then 00") << Pieces{reply, "\x55", QByteArray(1, '\0')} << 1 << 0 << 0 << once;
 }
 
 void TestLineFaults::noiseAroundReply()
@@ -286,6 +288,7 @@ void TestLineFaults::noiseAroundReply()
     QFETCH(Pieces, pieces);
     QFETCH(int, accepts);
     QFETCH(int, asides);
+    QFETCH(int, skips);
     QFETCH(QStringList, writes);
 
     FaultyLine line;
@@ -300,8 +303,9 @@ void TestLineFaults::noiseAroundReply()
     QCOMPARE(accepted.size(), accepts);
     QCOMPARE(line.fields.writes, writes);
     // The request, each accepted reply, or the line that says none came;
-    // a frame set aside is shown with a line that says why.
-    QCOMPARE(monitorLines(line).size(), 1 + (accepts > 0 ? accepts : 1) + 2 * asides);
+    // a frame set aside is shown with a line that says why, skipped bytes
+    // with one line.
+    QCOMPARE(monitorLines(line).size(), 1 + (accepts > 0 ? accepts : 1) + 2 * asides + skips);
 
     // Whatever the noise, the next request is read cleanly.
     line.fields.writes.clear();

@@ -7,6 +7,8 @@
 #include "serialport.h"
 #include "transaction.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +77,9 @@ private slots:
     void floodIsBounded();
     void exceptionReplyIsLoggedNotDecoded();
     void statisticsCountEachKind();
+    void replyIsNotCutWhereItsPrefixChecks();
+    void silenceBeforeEveryRequest_data();
+    void silenceBeforeEveryRequest();
 };
 
 void TestTransaction::sendLogsTheRequest()
@@ -111,9 +116,22 @@ void TestTransaction::replies_data()
                         {40, reply.mid(4, 1)}, {50, reply.mid(5, 1)}, {60, reply.mid(6, 1)}}
         << 1 << replyLine;
     QTest::newRow("300 ms late: no reply said, then decoded") << QList<Piece>{{300, reply}} << 1 << none + replyLine;
-    QTest::newRow("stray byte before") << QList<Piece>{{0, QByteArray(1, '\x55') + reply}} << 0 << unframed;
+    // Noise ahead of a reply costs only itself: the reply is found by its length.
+    const QString skipped55 = QStringLiteral("不成帧的字节，已跳过：55\r\n");
+    QTest::newRow("stray byte before") << QList<Piece>{{0, QByteArray(1, '\x55') + reply}} << 1 << skipped55 + replyLine;
     QTest::newRow("stray byte, then reply")
-        << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 0 << unframed;
+        << QList<Piece>{{0, QByteArray(1, '\x55')}, {20, reply}} << 1 << skipped55 + replyLine;
+    QTest::newRow("00 before, as a transceiver switching on")
+        << QList<Piece>{{0, QByteArray(1, '\0') + reply}} << 1
+        << QStringLiteral("不成帧的字节，已跳过：00\r\n") + replyLine;
+    QTest::newRow("its first bytes twice, then the reply")
+        << QList<Piece>{{0, reply.left(3)}, {20, reply}} << 1
+        << QStringLiteral("不成帧的字节，已跳过：00 03 02\r\n") + replyLine;
+    QTest::newRow("FF after, in the same piece: the reply, the FF set aside")
+        << QList<Piece>{{0, reply + QByteArray(1, '\xFF')}} << 1 << replyLine;
+    QTest::newRow("two replies in one piece: the second set aside")
+        << QList<Piece>{{0, reply + reply}} << 1
+        << replyLine + replyLine + QStringLiteral("没有请求在等待应答：重复的应答或他站的帧，未采用\r\n");
     QTest::newRow("bad CRC") << QList<Piece>{{0, reply.left(6) + char(reply[6] ^ 1)}} << 0 << unframed;
     QTest::newRow("truncated") << QList<Piece>{{0, reply.left(6)}} << 0 << unframed;
     QTest::newRow("second frame after an accepted one: shown, set aside")
@@ -490,4 +508,98 @@ void TestTransaction::statisticsCountEachKind()
 }
 
 QTEST_GUILESS_MAIN(TestTransaction)
+void TestTransaction::replyIsNotCutWhereItsPrefixChecks()
+{
+    // A read of two registers whose data happen to end its first seven
+    // bytes in their own CRC: a frame of one register's shape lies inside
+    // the reply. Taken at the first place a CRC holds, the reply would be
+    // cut there and refused on every try.
+    const QByteArray prefix = sealed("00030400AA");
+    const QByteArray reply = sealed(prefix.toHex());
+    QVERIFY(CheckCRC(reply, 9));
+    QCOMPARE(reply.left(7), prefix);
+
+    Line line;
+    QVERIFY(line.open());
+    QSignalSpy decoded(&line.tx, &Transaction::replyAccepted);
+    line.script = {{0, reply.left(7)}, {30, reply.mid(7)}};
+    QByteArray frame = QByteArray::fromHex("0003006B00020000");
+    line.tx.SendFrame(frame, 8, 100, ReplyKind::UpperLimit);
+
+    QCOMPARE(decoded.size(), 1);
+    QCOMPARE(decoded.first().first().toByteArray(), reply);
+    QCOMPARE(line.tx.statistics().answered, 1u);
+    QCOMPARE(line.tx.statistics().misfit, 0u);
+}
+
+void TestTransaction::silenceBeforeEveryRequest_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QByteArray>("after"); // bytes 1 ms after each reply, in the silence
+    QTest::addColumn<double>("silenceMs"); // 3.5 characters of 11 bits; 1.75 ms above 19200
+
+    QTest::newRow("9600") << 9600 << QByteArray() << 3.5 * 11 * 1000 / 9600;
+    QTest::newRow("1200") << 1200 << QByteArray() << 3.5 * 11 * 1000 / 1200;
+    QTest::newRow("115200") << 115200 << QByteArray() << 1.75;
+    QTest::newRow("9600, a stray FF after each reply") << 9600 << QByteArray(1, '\xFF') << 3.5 * 11 * 1000 / 9600;
+}
+
+void TestTransaction::silenceBeforeEveryRequest()
+{
+    QFETCH(int, baud);
+    QFETCH(QByteArray, after);
+    QFETCH(double, silenceMs);
+
+    // The controller answers each request at once; when the reply (or the
+    // byte after it) has been written, the clock starts: the next request
+    // may reach it only after the silence.
+    Line line;
+    QVERIFY(line.open(QString::number(baud)));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastByteNs = -1;
+    QList<double> silences;
+    int answered = 0;
+    qsizetype heard = 0;
+    // After the line's own handler, which gathers the request into requests.
+    QObject::connect(&line.peer, &PseudoTerminal::received, &line.peer, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (line.requests.size() == heard)
+            return;
+        heard = line.requests.size();
+        if (lastByteNs >= 0)
+            silences.append(double(now - lastByteNs) / 1e6);
+        line.peer.write(sealed("000302FF80"));
+        lastByteNs = clock.nsecsElapsed();
+        if (!after.isEmpty())
+            QTimer::singleShot(1, Qt::PreciseTimer, &line.peer, [&] {
+                line.peer.write(after);
+                lastByteNs = clock.nsecsElapsed();
+            });
+        ++answered;
+    });
+    QSignalSpy finished(&line.tx, &Transaction::finished);
+    for (int i = 0; i < 5; ++i) {
+        Exchange exchange;
+        exchange.frame = QByteArray::fromHex("0003006B00010000");
+        line.tx.submit(exchange);
+    }
+    // An event loop of its own: QTest's waits sleep between their rounds,
+    // and the stray byte would come late.
+    QEventLoop loop;
+    QObject::connect(&line.tx, &Transaction::finished, &loop, [&] {
+        if (finished.size() == 5)
+            loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(finished.size(), 5);
+    QCOMPARE(answered, 5);
+    QCOMPARE(silences.size(), 4);
+    for (const double silence : std::as_const(silences))
+        QVERIFY2(silence >= silenceMs, qPrintable(QStringLiteral("%1 ms of silence, %2 needed").arg(silence).arg(silenceMs)));
+    for (const auto &args : finished)
+        QCOMPARE(args.first().value<ExchangeResult>().status, ExchangeResult::Answered);
+}
+
 #include "tst_transaction.moc"

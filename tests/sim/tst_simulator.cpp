@@ -141,7 +141,7 @@ void TestSimulator::faults_data()
     QTest::newRow("byte by byte, 20 ms apart") << Faults{.pieces = 7, .pieceGapMs = 20} << reply << true;
     QTest::newRow("bad CRC") << Faults{.badCrc = true} << badCrc(reply) << false;
     QTest::newRow("silent") << Faults{.silent = true} << QByteArray() << false;
-    QTest::newRow("55 AA before") << Faults{.strayBytes = QByteArray::fromHex("55AA")} << "\x55\xAA" + reply << false;
+    QTest::newRow("55 AA before") << Faults{.strayBytes = QByteArray::fromHex("55AA")} << "\x55\xAA" + reply << true;
     QTest::newRow("two 00 after") << Faults{.trailingZeros = 2} << reply + QByteArray(2, '\0') << true;
     QTest::newRow("late, in 2 pieces, one 00 after")
         << Faults{.delayMs = 150, .pieces = 2, .trailingZeros = 1} << reply + QByteArray(1, '\0') << true;
