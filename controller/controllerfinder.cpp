@@ -3,6 +3,7 @@
 #include "linesession.h"
 #include "registerreader.h"
 #include "registers.h"
+#include "requestframes.h"
 #include "requesttable.h"
 #include "transaction.h"
 
@@ -119,7 +120,7 @@ void ControllerFinder::probed()
         m_found.append(found);
         m_reader = std::make_unique<RegisterReader>(m_transaction, LineTiming::forPort(m_network));
         connect(m_reader.get(), &RegisterReader::finished, this, &ControllerFinder::channelsRead, Qt::QueuedConnection);
-        m_reader->start(quint8(probe.address), {Register::channels});
+        m_reader->start(quint8(probe.address), followRegisters(), maxReadRegisters, 1);
         return;
     }
     case ZeroProbe::Garbled: {

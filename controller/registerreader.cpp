@@ -1,25 +1,37 @@
 #include "registerreader.h"
 
+#include "readplan.h"
 #include "replyfit.h"
 #include "requestframes.h"
 #include "transaction.h"
 
 #include <algorithm>
-#include <numeric>
+
+namespace {
+
+qsizetype replyLength(const RegisterRun &run)
+{
+    return 5 + 2 * qsizetype(run.count);
+}
+
+} // namespace
 
 RegisterReader::RegisterReader(Transaction &transaction, const LineTiming &timing, QObject *parent)
     : QObject(parent), m_request(transaction, timing), m_transaction(transaction)
 {
     connect(&m_request, &RetryingRequest::done, this, &RegisterReader::handleDone);
+    connect(&m_transaction, &Transaction::frameSetAside, this, &RegisterReader::frameSetAside);
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &RegisterReader::passSettled);
 }
 
-void RegisterReader::start(quint8 station, const QList<quint16> &registers, int longest)
+void RegisterReader::start(quint8 station, const QList<quint16> &registers, int longest, int avoidCount)
 {
     m_station = station;
     m_sentBefore = m_request.sent();
-    m_plan = registerRuns(registers, qBound(1, longest, maxReadRegisters));
+    m_longest = qBound(1, longest, maxReadRegisters);
+    m_wanted = QSet<quint16>(registers.cbegin(), registers.cend());
+    m_passRegisters = registers;
     m_total = int(registers.size());
     m_done = 0;
     m_cancelled = false;
@@ -27,20 +39,17 @@ void RegisterReader::start(quint8 station, const QList<quint16> &registers, int 
     m_result = {};
     m_previous.reset();
     m_settle.stop();
-    startPass();
+    startPass(readPlan(registers, m_longest, avoidCount));
 }
 
-void RegisterReader::startPass()
+void RegisterReader::startPass(const QList<RegisterRun> &plan)
 {
     ++m_result.passes;
-    m_result.values.clear();
-    m_result.refused.clear();
-    m_runs = m_plan;
-    if (m_result.passes % 2 == 0)
-        std::reverse(m_runs.begin(), m_runs.end());
+    m_runs = plan;
+    m_read.clear();
     m_requests.clear();
     m_replies.clear();
-    m_disturbances = m_transaction.statistics().disturbances();
+    m_setAside.clear();
     // Reported from the event loop, like every later step, so that the
     // caller has connected before anything is reported.
     QTimer::singleShot(0, this, &RegisterReader::next);
@@ -73,20 +82,35 @@ void RegisterReader::next()
 void RegisterReader::handleDone(const ExchangeResult &result)
 {
     m_result.requests = m_request.sent() - m_sentBefore;
+    // A block widened past the registers asked for is cut back to them
+    // when it must be read one by one.
+    const auto singlesAsked = [this] {
+        QList<RegisterRun> singles = singleRegisters(m_current);
+        singles.removeIf([this](const RegisterRun &run) { return !m_wanted.contains(run.first); });
+        return singles;
+    };
     switch (result.status) {
     case ExchangeResult::Answered: {
         m_replies.append(result.reply);
+        m_read.append(m_current);
         const QList<quint16> values = readReplyValues(result.reply);
-        for (qsizetype i = 0; i < values.size(); ++i)
-            m_result.values.insert(quint16(m_current.first + i), values[i]);
-        m_done += m_current.count;
+        int asked = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const quint16 reg = quint16(m_current.first + i);
+            if (!m_wanted.contains(reg))
+                continue;
+            m_result.values.insert(reg, values[i]);
+            ++asked;
+        }
+        m_done += asked;
         emit progress(m_done, m_total);
         break;
     }
     case ExchangeResult::Exception:
         m_replies.append(result.reply);
+        m_read.append(m_current);
         if (m_current.count > 1) {
-            m_runs = singleRegisters(m_current) + m_runs;
+            m_runs = singlesAsked() + m_runs;
             break;
         }
         m_result.refused.insert(m_current.first, result.exceptionCode());
@@ -96,7 +120,7 @@ void RegisterReader::handleDone(const ExchangeResult &result)
     case ExchangeResult::NoReply:
         m_replies.append(QByteArray());
         if (m_current.count > 1) {
-            m_runs = singleRegisters(m_current) + m_runs;
+            m_runs = singlesAsked() + m_runs;
             break;
         }
         m_result.stoppedAt = m_current.first;
@@ -109,6 +133,18 @@ void RegisterReader::handleDone(const ExchangeResult &result)
         return;
     }
     next();
+}
+
+void RegisterReader::frameSetAside(const QByteArray &frame)
+{
+    // Only a frame of this station's read replies, or of its refusals,
+    // could have been taken for one of them; station 0 hears anyone.
+    if (!m_running || frame.size() < 5)
+        return;
+    const bool ours = m_station == 0 || quint8(frame[0]) == m_station;
+    const quint8 function = quint8(frame[1]);
+    if (ours && (function == 3 || function == 0x83))
+        m_setAside.append(frame);
 }
 
 // Whether the last reply of the pass could have been a copy of an earlier
@@ -132,6 +168,41 @@ void RegisterReader::passRead()
     passSettled();
 }
 
+QList<quint16> RegisterReader::touched() const
+{
+    QSet<quint16> regs;
+    for (const QByteArray &frame : m_setAside) {
+        // Refusals have one shape whatever was asked.
+        if (quint8(frame[1]) & 0x80) {
+            for (auto it = m_result.refused.cbegin(); it != m_result.refused.cend(); ++it)
+                regs.insert(it.key());
+            continue;
+        }
+        for (const RegisterRun &run : m_read) {
+            if (replyLength(run) != frame.size())
+                continue;
+            for (quint16 i = 0; i < run.count; ++i)
+                if (m_wanted.contains(quint16(run.first + i)))
+                    regs.insert(quint16(run.first + i));
+        }
+    }
+    QList<quint16> sorted(regs.cbegin(), regs.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+RegisterReader::Pass RegisterReader::passValues(const QList<quint16> &registers) const
+{
+    Pass pass;
+    for (const quint16 reg : registers) {
+        if (m_result.values.contains(reg))
+            pass.values.insert(reg, m_result.values.value(reg));
+        if (m_result.refused.contains(reg))
+            pass.refused.insert(reg, m_result.refused.value(reg));
+    }
+    return pass;
+}
+
 void RegisterReader::passSettled()
 {
     if (!m_running)
@@ -140,36 +211,42 @@ void RegisterReader::passSettled()
         finish(LineStop::Cancelled);
         return;
     }
-    const bool disturbed = m_transaction.statistics().disturbances() != m_disturbances;
-    const Pass read{m_result.values, m_result.refused};
+    const Pass read = passValues(m_passRegisters);
     if (m_previous) {
-        const bool agree = m_previous->values == read.values && m_previous->refused == read.refused;
-        if (agree) {
+        if (m_previous->values == read.values && m_previous->refused == read.refused) {
             finish(LineStop::None);
             return;
         }
-    } else if (!disturbed) {
-        finish(LineStop::None);
-        return;
+        if (m_result.passes >= mostPasses) {
+            m_result.stoppedAt = firstDisagreement(*m_previous, read);
+            finish(LineStop::Doubtful);
+            return;
+        }
+    } else {
+        const QList<quint16> again = touched();
+        if (again.isEmpty()) {
+            finish(LineStop::None);
+            return;
+        }
+        m_passRegisters = again;
+        m_result.reread = int(again.size());
     }
-    if (m_previous && m_result.passes >= mostPasses) {
-        m_result.stoppedAt = firstDisagreement(*m_previous, read);
-        finish(LineStop::Doubtful);
-        return;
+    m_previous = passValues(m_passRegisters);
+    for (const quint16 reg : std::as_const(m_passRegisters)) {
+        m_result.values.remove(reg);
+        m_result.refused.remove(reg);
     }
-    m_previous = read;
-    m_total += int(std::accumulate(m_plan.cbegin(), m_plan.cend(), 0,
-                                   [](int sum, const RegisterRun &run) { return sum + run.count; }));
-    startPass();
+    m_total += int(m_passRegisters.size());
+    const int lastCount = m_read.isEmpty() ? 0 : m_read.last().count;
+    startPass(readPlan(m_passRegisters, m_longest, lastCount));
 }
 
 quint16 RegisterReader::firstDisagreement(const Pass &a, const Pass &b) const
 {
-    for (const RegisterRun &run : m_plan)
-        for (quint16 reg = run.first; reg < run.first + run.count; ++reg)
-            if (a.values.value(reg) != b.values.value(reg) || a.values.contains(reg) != b.values.contains(reg)
-                || a.refused.value(reg) != b.refused.value(reg))
-                return reg;
+    for (const quint16 reg : m_passRegisters)
+        if (a.values.value(reg) != b.values.value(reg) || a.values.contains(reg) != b.values.contains(reg)
+            || a.refused.value(reg) != b.refused.value(reg))
+            return reg;
     return 0;
 }
 
@@ -177,13 +254,16 @@ void RegisterReader::finish(LineStop stop)
 {
     m_settle.stop();
     m_running = false;
-    // A read stopped after the line misbehaved keeps only what two reads
-    // agreed on.
+    // A read stopped while registers were being read again keeps, of
+    // those, only what two reads agreed on.
     if (stop != LineStop::None && m_previous) {
-        for (auto it = m_result.values.begin(); it != m_result.values.end();)
-            it = m_previous->values.value(it.key(), ~it.value()) == it.value() ? std::next(it) : m_result.values.erase(it);
-        for (auto it = m_result.refused.begin(); it != m_result.refused.end();)
-            it = m_previous->refused.value(it.key(), 0) == it.value() ? std::next(it) : m_result.refused.erase(it);
+        for (const quint16 reg : std::as_const(m_passRegisters)) {
+            if (m_result.values.value(reg, quint16(~m_previous->values.value(reg))) != m_previous->values.value(reg)
+                || !m_previous->values.contains(reg))
+                m_result.values.remove(reg);
+            if (m_result.refused.value(reg) != m_previous->refused.value(reg) || !m_previous->refused.contains(reg))
+                m_result.refused.remove(reg);
+        }
     }
     m_result.stop = stop;
     m_result.requests = m_request.sent() - m_sentBefore;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 class Transaction;
@@ -21,23 +22,27 @@ struct RegisterRead
     quint16 stoppedAt = 0;         // the register asked for when it stopped
     int stoppedTries = 0;          // how often it was asked, when it stopped Silent
     int requests = 0;              // put on the line, retries included
-    int passes = 0;                // times the registers were read: more than once on a line that misbehaved
+    int passes = 0;                // times registers were read: more than once when the line misbehaved
+    int reread = 0;                // registers read again because a stray frame could have been taken for theirs
 };
 
-// Reads registers in blocks of consecutive registers, up to 125 a request.
-// A block the controller refuses (an exception) or leaves unanswered after
-// every try is read again one register at a time; a single register that
-// goes unanswered after every try means the station has stopped answering,
-// and the read ends there.
+// Reads registers in blocks of consecutive registers, up to 125 a request,
+// in the order readPlan() gives: no two neighbours with replies of one
+// shape. A block the controller refuses (an exception) or leaves unanswered
+// after every try is read again one register at a time; a single register
+// that goes unanswered after every try means the station has stopped
+// answering, and the read ends there.
 //
-// A reply names no register, so on a line that misbehaved (a request lost,
-// a reply late, duplicated, spoilt, or a frame that fit nothing) a reply
-// might have been taken for another request of the same shape. When the
-// line did anything of the kind during a read, every register is read
-// again, the blocks in the opposite order so that a reply taken one place
-// off would now be taken the other way, and the two reads compared. If they
-// agree, the values stand; if not, a third read must agree with the second,
-// or the read ends Doubtful. On a quiet line this costs nothing.
+// A reply names no register, so a frame of a reply's shape that is not the
+// reply (a duplicate, a reply to a try given up) could pass for it. With no
+// two neighbours of one shape, such a frame lands in the wait of a request
+// it does not fit, and is set aside; a lost request, a late reply or noise
+// alone cannot put one register's value in another's place. So when a
+// frame that could have answered this read was set aside, the blocks whose
+// replies have its shape are read again and the two reads compared. If
+// they agree, the values stand; if not, a third read must agree with the
+// second, or the read ends Doubtful. On a clean line, and on one that only
+// loses requests, this costs nothing.
 class RegisterReader : public QObject
 {
     Q_OBJECT
@@ -45,8 +50,10 @@ class RegisterReader : public QObject
 public:
     RegisterReader(Transaction &transaction, const LineTiming &timing, QObject *parent = nullptr);
 
-    // Ascending register numbers.
-    void start(quint8 station, const QList<quint16> &registers, int longest = 125);
+    // Ascending register numbers. `avoidCount`: the register count of a
+    // read of this station just before, whose reply shape the first block
+    // must not share.
+    void start(quint8 station, const QList<quint16> &registers, int longest = 125, int avoidCount = 0);
     // The station the last start() asked.
     quint8 station() const { return m_station; }
     // Ends the read once the request in flight has finished.
@@ -67,12 +74,16 @@ private:
         QMap<quint16, quint8> refused;
     };
 
-    void startPass();
+    void startPass(const QList<RegisterRun> &plan);
     void next();
     void handleDone(const ExchangeResult &result);
+    void frameSetAside(const QByteArray &frame);
     void passRead();
     void passSettled();
     bool mayHaveTakenAnother() const;
+    // The registers of this pass a frame set aside could have answered.
+    QList<quint16> touched() const;
+    Pass passValues(const QList<quint16> &registers) const;
     quint16 firstDisagreement(const Pass &a, const Pass &b) const;
     void finish(LineStop stop);
 
@@ -80,8 +91,13 @@ private:
     Transaction &m_transaction;
     int m_sentBefore = 0;
     quint8 m_station = 0;
-    QList<RegisterRun> m_plan;
+    int m_longest = 125;
+    QSet<quint16> m_wanted;
+    // This pass's registers, and what is left of its plan.
+    QList<quint16> m_passRegisters;
     QList<RegisterRun> m_runs;
+    // The blocks this pass read, one entry per request that got a reply.
+    QList<RegisterRun> m_read;
     RegisterRun m_current;
     int m_total = 0;
     int m_done = 0;
@@ -90,8 +106,8 @@ private:
     RegisterRead m_result;
     // The pass before this one, to compare with.
     std::optional<Pass> m_previous;
-    // The line's disturbances when this pass began.
-    quint64 m_disturbances = 0;
+    // Frames set aside during this pass that could be replies of this station.
+    QList<QByteArray> m_setAside;
     // This pass's requests and the replies taken for them, in order.
     QList<QByteArray> m_requests;
     QList<QByteArray> m_replies;

@@ -9,6 +9,11 @@
 
 #include <QTimer>
 
+QList<quint16> followRegisters()
+{
+    return {Register::channels, Register::relayMode, Register::resolution};
+}
+
 StationScan::StationScan(Transaction &transaction, const LineTiming &probe, const LineTiming &follow, QObject *parent)
     : QObject(parent), m_transaction(transaction), m_probe(transaction, probe), m_follow(transaction, follow)
 {
@@ -60,7 +65,7 @@ void StationScan::probed(const ExchangeResult &result)
     case ExchangeResult::Answered:
         m_current.address = readReplyValues(result.reply).value(0);
         m_current.responseMs = responseAfterRequestMs(result.heardMs, result.request.size(), m_transaction.baudRate());
-        m_follow.start(quint8(m_current.station), {Register::address, Register::channels});
+        m_follow.start(quint8(m_current.station), followRegisters(), maxReadRegisters, 1);
         return;
     case ExchangeResult::Exception:
         m_current.exception = result.exceptionCode();
@@ -83,8 +88,6 @@ void StationScan::followed()
         finish(read.stop);
         return;
     }
-    if (read.values.contains(Register::address))
-        m_current.address = read.values.value(Register::address);
     if (read.values.contains(Register::channels))
         m_current.channels = read.values.value(Register::channels);
     else if (read.refused.contains(Register::channels))

@@ -26,12 +26,17 @@ struct StationFound
     }
 };
 
+// The registers read from a controller once it has answered a probe of its
+// address: its channel count (register 6), in a block of three (6 to 8).
+// The probe's reply has one register's shape; read alone, the count's
+// would have it too, and a duplicate of the address would pass for the
+// count.
+QList<quint16> followRegisters();
+
 // Asks each station for its address (register 1) with a short wait and no
-// retry, since most stations of a scan are not there; one that answers is
-// read properly, its address and channel count (registers 1 and 6) with the
-// usual retries and, on a line that misbehaved, read again to be sure: the
-// two replies have one shape, and the probe's reply sent twice would
-// otherwise pass for the channel count.
+// retry, since most stations of a scan are not there; one that answers has
+// its channel count read properly, with the usual retries
+// (followRegisters()).
 class StationScan : public QObject
 {
     Q_OBJECT

@@ -169,7 +169,7 @@ void TestQv27ctl::severalStationsGoOnPastASilentOne()
     QVERIFY2(run.exitCode == 1, said(run));
     QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"station-1.json", "station-3.json"}));
     // Station 0, which any controller answers, tells who is there instead.
-    QCOMPARE(run.err, QStringLiteral("qv27ctl: station 2 on %1 did not answer about address (register 1) after 3 "
+    QCOMPARE(run.err, QStringLiteral("qv27ctl: station 2 on %1 did not answer about channel 1 upper_limit (register 101) after 3 "
                                      "tries: a controller answers at station 1, not 2; no backup of it was written\n")
                           .arg(controllers.port()));
     QCOMPARE(loadBackupFile(QDir(folder).filePath(QStringLiteral("station-3.json"))).backup.values,
@@ -188,7 +188,7 @@ void TestQv27ctl::smallReceiveBuffer()
     bool timeOk = false;
     QCOMPARE(withGoldenTime(backup.out, from, QDateTime::currentDateTimeUtc(), &timeOk),
              QString::fromUtf8(readFile(golden)));
-    QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1375+33 @5")));
+    QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1372+36 @5")));
     QVERIFY(controller.requests.heard().contains(QStringLiteral("read 1407+1 @5")));
 
     Controller factory(1, {.maxBlock = 10});
@@ -601,8 +601,8 @@ void TestQv27ctl::scan()
     QVERIFY2(run.exitCode == 0, said(run));
     QCOMPARE(run.out, QStringLiteral("station 2: 6 channels\nstation 5: 12 channels\nstation 9: 6 channels\n"));
     // Station 0 first, to time the line; a probe at each station; each that
-    // answered has its address and channel count read.
-    QCOMPARE(controllers.requests.heard().size(), 1 + 10 + 2 * 3);
+    // answered has its channel count read.
+    QCOMPARE(controllers.requests.heard().size(), 1 + 10 + 3);
 
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "4-6", "--json"});
     QVERIFY2(run.exitCode == 0, said(run));

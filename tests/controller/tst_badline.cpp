@@ -97,25 +97,33 @@ void TestBadLine::backupIsExact_data()
     QTest::addColumn<Faults>("faults");
     QTest::addColumn<Line::Kind>("kind");
     QTest::addColumn<Registers>("registers");
+    QTest::addColumn<bool>("readAgain"); // a frame of this station's was set aside: what it could touch is read again
 
     const Registers all = backupRegisters();
-    // Request 4 reads channels 1-50's upper limits: the next four reads
-    // (lower limits, both delays, corrections) have replies of its shape.
+    // Request 4 reads the device's second block; three more reads have
+    // replies of its shape, none next to it.
     QTest::newRow("every reply 150 ms late, 9600 baud")
-        << Faults{.delayMs = 150} << Line::Paced9600 << all;
+        << Faults{.delayMs = 150} << Line::Paced9600 << all << false;
     QTest::newRow("every reply 150 ms late, 1200 baud")
-        << Faults{.delayMs = 150} << Line::Paced1200 << deviceAndUpperLimits();
+        << Faults{.delayMs = 150} << Line::Paced1200 << deviceAndUpperLimits() << false;
     QTest::newRow("reply 4 sent twice, 20 ms apart")
-        << Faults{.duplicateAfterMs = 20, .only = {4}} << Line::Paced9600 << all;
-    QTest::newRow("reply 4 sent twice, at once") << Faults{.duplicateAfterMs = 0, .only = {4}} << Line::Paced9600 << all;
-    QTest::newRow("reply 4 sent twice, over TCP") << Faults{.duplicateAfterMs = 20, .only = {4}} << Line::Tcp << all;
+        << Faults{.duplicateAfterMs = 20, .only = {4}} << Line::Paced9600 << all << true;
+    QTest::newRow("reply 4 sent twice, at once")
+        << Faults{.duplicateAfterMs = 0, .only = {4}} << Line::Paced9600 << all << true;
+    QTest::newRow("reply 4 sent twice, over TCP")
+        << Faults{.duplicateAfterMs = 20, .only = {4}} << Line::Tcp << all << true;
     QTest::newRow("station 9's frame before a late reply 4")
-        << Faults{.delayMs = 150, .strayStation = 9, .only = {4}} << Line::Paced9600 << all;
+        << Faults{.delayMs = 150, .strayStation = 9, .only = {4}} << Line::Paced9600 << all << false;
     QTest::newRow("two noise bytes before a late reply 4")
-        << Faults{.delayMs = 150, .strayBytes = QByteArray::fromHex("55AA"), .only = {4}} << Line::Paced9600 << all;
-    QTest::newRow("reply 4 cut short") << Faults{.cutShort = 3, .only = {4}} << Line::Paced9600 << all;
-    QTest::newRow("every fourth request lost") << Faults{.silent = true, .only = every(4)} << Line::Paced9600 << all;
-    QTest::newRow("every fourth request lost, over TCP") << Faults{.silent = true, .only = every(4)} << Line::Tcp << all;
+        << Faults{.delayMs = 150, .strayBytes = QByteArray::fromHex("55AA"), .only = {4}} << Line::Paced9600 << all
+        << false;
+    QTest::newRow("reply 4 cut short") << Faults{.cutShort = 3, .only = {4}} << Line::Paced9600 << all << false;
+    QTest::newRow("every fourth request lost")
+        << Faults{.silent = true, .only = every(4)} << Line::Paced9600 << all << false;
+    QTest::newRow("every fourth request lost, over TCP")
+        << Faults{.silent = true, .only = every(4)} << Line::Tcp << all << false;
+    QTest::newRow("a noise byte before every reply")
+        << Faults{.strayBytes = QByteArray(1, '\0')} << Line::Paced9600 << all << false;
 }
 
 void TestBadLine::backupIsExact()
@@ -123,6 +131,7 @@ void TestBadLine::backupIsExact()
     QFETCH(Faults, faults);
     QFETCH(Line::Kind, kind);
     QFETCH(Registers, registers);
+    QFETCH(bool, readAgain);
 
     Line line(faults, kind);
     QVERIFY(line.opened);
@@ -134,8 +143,13 @@ void TestBadLine::backupIsExact()
     const RegisterRead &read = reader.result();
     QCOMPARE(read.stop, LineStop::None);
     QCOMPARE(read.values, valuesOf(line.sim.model(), registers));
-    // The line misbehaved, so what was read was read again to be sure.
-    QVERIFY(read.passes >= 2);
+    // A frame that could have passed for a reply was seen: what it could
+    // have touched was read again to be sure. A lost or late reply, or
+    // noise, cannot put one register's value in another's place.
+    QCOMPARE(read.passes >= 2, readAgain);
+    QCOMPARE(read.reread > 0, readAgain);
+    if (readAgain)
+        QVERIFY(read.reread < registers.size());
 }
 
 void TestBadLine::cleanLineReadsOnce()
@@ -156,14 +170,14 @@ void TestBadLine::cleanLineReadsOnce()
 void TestBadLine::disagreeingReadsFailHonestly()
 {
     // A controller whose values change under every read, on a line that
-    // loses a request now and then: no two reads agree, and the read says
-    // so instead of keeping either.
-    Line line({.silent = true, .only = every(3)}, Line::Pty);
+    // sends every reply twice: no two reads agree, and the read says so
+    // instead of keeping either.
+    Line line({.duplicateAfterMs = 0}, Line::Pty);
     QVERIFY(line.opened);
-    quint16 drift = 300;
+    quint16 drift = 100;
     QObject::connect(&line.sim, &Simulator::exchanged, &line.sim, [&line, &drift](const QByteArray &request) {
         if (quint8(request[1]) == 3)
-            store(line.sim.model(), {{101, ++drift}});
+            store(line.sim.model(), {{2, ++drift}});
     });
     RegisterReader reader(line.session.transaction(), line.timing);
     QSignalSpy finished(&reader, &RegisterReader::finished);
@@ -173,8 +187,8 @@ void TestBadLine::disagreeingReadsFailHonestly()
     const RegisterRead &read = reader.result();
     QCOMPARE(read.stop, LineStop::Doubtful);
     QCOMPARE(read.passes, RegisterReader::mostPasses);
-    QCOMPARE(read.stoppedAt, quint16(101));
-    QVERIFY(!read.values.contains(101));
+    QCOMPARE(read.stoppedAt, quint16(2));
+    QVERIFY(!read.values.contains(2));
 }
 
 void TestBadLine::restoreIsExact_data()
@@ -236,8 +250,9 @@ void TestBadLine::scanCountsTheChannels_data()
 {
     QTest::addColumn<Faults>("faults");
 
-    // Request 1 probes station 1 for its address (1); the requests after it
-    // read the address and the channel count: replies of one shape.
+    // Request 1 probes station 1 for its address (1); the request after it
+    // reads the channel count in a block of three, so that the probe's
+    // reply cannot pass for the count's.
     QTest::newRow("the address reply sent twice, at once") << Faults{.duplicateAfterMs = 0, .only = {1}};
     QTest::newRow("the address reply sent twice, 20 ms apart") << Faults{.duplicateAfterMs = 20, .only = {1}};
     QTest::newRow("the address reply late") << Faults{.delayMs = 150, .only = {1}};

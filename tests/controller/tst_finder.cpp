@@ -65,10 +65,11 @@ void TestFinder::finds_data()
     QTest::newRow("one at 115200, station 200")
         << SimulatorOptions{.stations = {200}, .baudRate = 115200, .paced = true} << all << ten
         << QList<Found>{{115200, 200, 6}} << QString() << 2;
-    // Station 0 draws colliding replies: each station is asked.
+    // Station 0 draws colliding replies: each station is asked, and each
+    // that answers has its channel count read.
     QTest::newRow("three at 4800 colliding on station 0")
         << SimulatorOptions{.stations = {2, 5, 9}, .baudRate = 4800, .paced = true, .collide = true} << all << ten
-        << QList<Found>{{4800, 2, 6}, {4800, 5, 6}, {4800, 9, 6}} << QString() << 1 + 10 + 3 * 2;
+        << QList<Found>{{4800, 2, 6}, {4800, 5, 6}, {4800, 9, 6}} << QString() << 1 + 10 + 3;
     QTest::newRow("nothing on the line")
         << SimulatorOptions{.faults = {.silent = true}, .baudRate = 9600, .paced = true} << QList<qint32>{9600, 19200, 4800} << ten
         << QList<Found>{} << QStringLiteral("在任何波特率下都没有收到一个字节") << 1;

@@ -1,5 +1,6 @@
 #include "controllervalues.h"
 #include "frames.h"
+#include "readplan.h"
 #include "registerruns.h"
 #include "requestframes.h"
 #include "settingdifference.h"
@@ -35,6 +36,8 @@ class TestLinePlan : public QObject
 private slots:
     void runs_data();
     void runs();
+    void readPlans_data();
+    void readPlans();
     void frames_data();
     void frames();
     void readReplyValues();
@@ -71,6 +74,54 @@ void TestLinePlan::runs()
     QFETCH(int, longest);
     QFETCH(Runs, expected);
     QCOMPARE(registerRuns(regs, longest), expected);
+}
+
+void TestLinePlan::readPlans_data()
+{
+    QTest::addColumn<Registers>("regs");
+    QTest::addColumn<int>("avoid"); // the count of the read just before
+    QTest::addColumn<Runs>("expected");
+
+    // The backup's twelve reads, no two neighbours of one length: the
+    // channel tables spread among the device's blocks and the ID table's.
+    QTest::newRow("backup") << backupRegisters() << 0
+                            << Runs{{101, 50}, {1, 3},      {201, 50}, {6, 3},      {301, 50},  {11, 2},
+                                    {401, 50}, {1000, 125}, {501, 50}, {1125, 124}, {1249, 123}, {1372, 36}};
+    // The ID table alone, in blocks of falling length: as few reads as
+    // blocks of 125, each of its own shape.
+    QTest::newRow("the ID table") << range(1000, 1407) << 0
+                                  << Runs{{1000, 125}, {1125, 124}, {1249, 123}, {1372, 36}};
+    // After a probe of register 1: the address block, then the count.
+    QTest::newRow("a scan's follow-up after its probe") << Registers{1, 2, 3, 6} << 1 << Runs{{1, 3}, {6, 1}};
+    // A read-back of two limits of one channel: one is widened by the next
+    // channel's register, read and not kept.
+    QTest::newRow("two single registers") << Registers{105, 205} << 0 << Runs{{105, 1}, {205, 2}};
+    QTest::newRow("the address and the baud rate: 2 read beside 3") << Registers{1, 3} << 0 << Runs{{1, 1}, {2, 2}};
+    QTest::newRow("the same after a one-register read") << Registers{105} << 1 << Runs{{105, 2}};
+    // Five channel tables and nothing else: cut where nothing is beside.
+    QTest::newRow("the five channel tables")
+        << Registers{} + range(101, 150) + range(201, 250) + range(301, 350) + range(401, 450) + range(501, 550) << 0
+        << Runs{{101, 50}, {201, 26}, {301, 50}, {227, 24}, {401, 50}, {501, 26}, {527, 24}};
+    QTest::newRow("nothing") << Registers{} << 0 << Runs{};
+}
+
+void TestLinePlan::readPlans()
+{
+    QFETCH(Registers, regs);
+    QFETCH(int, avoid);
+    QFETCH(Runs, expected);
+
+    const Runs plan = readPlan(regs, 125, avoid);
+    QCOMPARE(plan, expected);
+    QVERIFY(!sameShapeNeighbours(plan, avoid));
+    // Every register asked for is read, once.
+    Registers read;
+    for (const RegisterRun &run : plan)
+        for (quint16 i = 0; i < run.count; ++i)
+            if (regs.contains(quint16(run.first + i)))
+                read.append(quint16(run.first + i));
+    std::sort(read.begin(), read.end());
+    QCOMPARE(read, regs);
 }
 
 void TestLinePlan::frames_data()

@@ -21,6 +21,15 @@ RegisterValues channelThree()
     return {{103, 375}, {203, quint16(-55)}, {303, 20}, {403, 30}, {503, 5}};
 }
 
+// The 50 registers of one channel setting: base + 1 to base + 50.
+Registers channelRegisters(quint16 base)
+{
+    Registers regs;
+    for (quint16 c = 1; c <= 50; ++c)
+        regs.append(quint16(base + c));
+    return regs;
+}
+
 } // namespace
 
 class TestRegisterIo : public QObject
@@ -58,10 +67,11 @@ void TestRegisterIo::readsTheBackupInTwelveBlocks()
     QCOMPARE(read.stop, LineStop::None);
     QCOMPARE(read.values, nonFactoryValues(5));
     QCOMPARE(read.requests, 12);
-    QCOMPARE(line.requests.heard(), (QStringList{"read 1+3 @5", "read 6+3 @5", "read 11+2 @5", "read 101+50 @5",
-                                                 "read 201+50 @5", "read 301+50 @5", "read 401+50 @5", "read 501+50 @5",
-                                                 "read 1000+125 @5", "read 1125+125 @5", "read 1250+125 @5",
-                                                 "read 1375+33 @5"}));
+    // No two neighbours with replies of one length.
+    QCOMPARE(line.requests.heard(), (QStringList{"read 101+50 @5", "read 1+3 @5", "read 201+50 @5", "read 6+3 @5",
+                                                 "read 301+50 @5", "read 11+2 @5", "read 401+50 @5",
+                                                 "read 1000+125 @5", "read 501+50 @5", "read 1125+124 @5",
+                                                 "read 1249+123 @5", "read 1372+36 @5"}));
     QCOMPARE(progress.size(), 12);
     QCOMPARE(progress.last(), (QVariantList{666, 666}));
 }
@@ -104,7 +114,7 @@ void TestRegisterIo::smallReceiveBufferIsReadOneByOne()
     QVERIFY(read.refused.isEmpty());
     QCOMPARE(read.values, nonFactoryValues(5));
     QCOMPARE(read.requests, 3 + 9 + (666 - 8));
-    QCOMPARE(line.requests.heard().mid(3, 3), (QStringList{"read 101+50 @5", "read 101+1 @5", "read 102+1 @5"}));
+    QCOMPARE(line.requests.heard().mid(0, 3), (QStringList{"read 101+50 @5", "read 101+1 @5", "read 102+1 @5"}));
 }
 
 void TestRegisterIo::silentStationEndsTheRead()
@@ -120,17 +130,18 @@ void TestRegisterIo::silentStationEndsTheRead()
 
     const RegisterRead &read = reader.result();
     QCOMPARE(read.stop, LineStop::Silent);
-    QCOMPARE(read.stoppedAt, quint16(1));
+    QCOMPARE(read.stoppedAt, quint16(101));
     QVERIFY(read.values.isEmpty());
     QCOMPARE(read.requests, 6);
-    QCOMPARE(line.requests.heard(), (QStringList{"read 1+3", "read 1+3", "read 1+3", "read 1+1", "read 1+1",
-                                                 "read 1+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 101+50", "read 101+50", "read 101+50", "read 101+1",
+                                                 "read 101+1", "read 101+1"}));
 }
 
 void TestRegisterIo::lateReplyStillCounts()
 {
-    // The reply to the first try comes after its wait, while the second try
-    // waits: it is the answer all the same.
+    // The reply to the first try comes after its wait, while the retry is
+    // held for the late window: it is the answer, and the retry never
+    // leaves.
     SimLine line(1, {.delayMs = 250});
     QVERIFY(line.opened);
     RegisterReader reader(line.session.transaction(), LineTiming::fixed(150));
@@ -140,7 +151,8 @@ void TestRegisterIo::lateReplyStillCounts()
 
     QCOMPARE(reader.result().stop, LineStop::None);
     QCOMPARE(reader.result().values, (RegisterValues{{6, 6}}));
-    QVERIFY(reader.result().requests >= 2);
+    QCOMPARE(reader.result().requests, 1);
+    QCOMPARE(line.requests.size(), 1);
 }
 
 void TestRegisterIo::cancelFinishesTheRequestInFlight()
@@ -159,8 +171,8 @@ void TestRegisterIo::cancelFinishesTheRequestInFlight()
 
     const RegisterRead &read = reader.result();
     QCOMPARE(read.stop, LineStop::Cancelled);
-    QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
-    QCOMPARE(line.requests.heard(), QStringList{"read 1+3"});
+    QCOMPARE(read.values.keys(), channelRegisters(100));
+    QCOMPARE(line.requests.heard(), QStringList{"read 101+50"});
     QVERIFY(!line.session.transaction().busy());
 }
 
@@ -178,9 +190,9 @@ void TestRegisterIo::portClosedMidRead()
 
     const RegisterRead &read = reader.result();
     QCOMPARE(read.stop, LineStop::Lost);
-    QCOMPARE(read.stoppedAt, quint16(6));
-    QCOMPARE(read.values.keys(), (Registers{1, 2, 3}));
-    QCOMPARE(line.requests.heard(), QStringList{"read 1+3"});
+    QCOMPARE(read.stoppedAt, quint16(1));
+    QCOMPARE(read.values.keys(), channelRegisters(100));
+    QCOMPARE(line.requests.heard(), QStringList{"read 101+50"});
 }
 
 void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
@@ -191,7 +203,7 @@ void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
     QTest::newRow("one channel: five single writes") << channelThree()
                                                      << QStringList{"write 103", "write 203", "write 303",
                                                                     "write 403", "write 503", "read 103+1",
-                                                                    "read 203+1", "read 303+1", "read 403+1",
+                                                                    "read 203+2", "read 303+1", "read 403+2",
                                                                     "read 503+1"};
     RegisterValues limits;
     for (quint16 c = 1; c <= 50; ++c)
@@ -204,7 +216,7 @@ void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
         table[reg] = reg & 0xFF;
     QTest::newRow("the ID table: four blocks of at most 123")
         << table << QStringList{"write 1000+123", "write 1123+123", "write 1246+123", "write 1369+39",
-                                "read 1000+125", "read 1125+125", "read 1250+125", "read 1375+33"};
+                                "read 1000+125", "read 1125+124", "read 1249+123", "read 1372+36"};
 }
 
 void TestRegisterIo::writesRunsAsBlocksAndReadsBack()
@@ -249,7 +261,7 @@ void TestRegisterIo::refusedBlockIsWrittenOneByOne()
     QVERIFY(write.verified(503));
     QCOMPARE(line.sim.model().value(502), quint16(0));
     QCOMPARE(line.requests.heard(), (QStringList{"write 501+3", "write 501", "write 502", "write 503", "read 501+1",
-                                                 "read 503+1"}));
+                                                 "read 503+2"}));
 }
 
 void TestRegisterIo::smallReceiveBufferIsWrittenOneByOne()

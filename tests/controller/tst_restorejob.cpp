@@ -152,8 +152,8 @@ void TestRestoreJob::baudRateLast()
     QVERIFY(finished.wait(timeoutMs));
 
     QVERIFY(job.result().succeeded());
-    QCOMPARE(events, (QStringList{"read 1+1", "read 3+1", "write 1", "write 3 @7", "port at 19200", "read 1+1 @7",
-                                  "read 3+1 @7"}));
+    QCOMPARE(events, (QStringList{"read 1+1", "read 2+2", "write 1", "write 3 @7", "port at 19200", "read 1+1 @7",
+                                  "read 2+2 @7"}));
     QCOMPARE(job.result().baud, 19200);
     QCOMPARE(line.session.baud(), 19200);
     // No monitor box behind the session: reopened, it still keeps no lines.
@@ -233,7 +233,7 @@ void TestRestoreJob::unreadableRegisterWritesNothing()
     QVERIFY(!job.result().succeeded());
     QCOMPARE(job.result().stage, RestoreResult::Reading);
     QCOMPARE(job.result().before.refused.keys(), QList<quint16>{4});
-    QCOMPARE(line.requests.heard(), (QStringList{"read 4+1", "read 103+1"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 4+1", "read 103+2"}));
 }
 
 void TestRestoreJob::scanFindsTheStation()
@@ -247,8 +247,8 @@ void TestRestoreJob::scanFindsTheStation()
 
     QCOMPARE(scan.stop(), LineStop::None);
     QCOMPARE(scan.found(), (QList<StationFound>{{3, 3, 6, 0}}));
-    QCOMPARE(line.requests.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 1+1 @3",
-                                                 "read 6+1 @3", "read 1+1 @4"}));
+    QCOMPARE(line.requests.heard(), (QStringList{"read 1+1", "read 1+1 @2", "read 1+1 @3", "read 6+3 @3",
+                                                 "read 1+1 @4"}));
 }
 
 QTEST_GUILESS_MAIN(TestRestoreJob)

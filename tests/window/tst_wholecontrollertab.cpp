@@ -232,10 +232,11 @@ void TestWholeControllerTab::editWriteAndReadBack()
     QCOMPARE(bench.sim.model().value(7), quint16(1));
     QCOMPARE(bench.sim.model().value(2), quint16(30));
     // What the table shows is read first, the differing registers written,
-    // each written one read back.
-    QCOMPARE(bench.requests.heard(), QStringList({"read 2+1", "read 7+1", "read 103+1", "read 550+1", "write 2",
-                                                  "write 7", "write 103", "write 550", "read 2+1", "read 7+1",
-                                                  "read 103+1", "read 550+1"}));
+    // each written one read back; every other read takes a register beside
+    // it too, so that no two neighbours have replies of one shape.
+    QCOMPARE(bench.requests.heard(), QStringList({"read 2+1", "read 7+2", "read 103+1", "read 549+2", "write 2",
+                                                  "write 7", "write 103", "write 550", "read 2+1", "read 7+2",
+                                                  "read 103+1", "read 549+2"}));
     for (const QModelIndex &cell : {bench.channel(3, Upper), bench.channel(50, Correction), bench.setting(RelayMode),
                                     bench.setting(UpdateTime)})
         QVERIFY(!TabBench::edited(cell));
@@ -513,8 +514,8 @@ void TestWholeControllerTab::addressAndBaudLast()
         QVERIFY(TabBench::edited(bench.channel(1, Upper)));
         return;
     }
-    QCOMPARE(bench.requests.heard(), QStringList({"read 1+1", "read 3+1", "read 101+1", "write 101", "read 101+1",
-                                                  "write 1", "write 3 @7", "read 1+1 @7", "read 3+1 @7"}));
+    QCOMPARE(bench.requests.heard(), QStringList({"read 1+1", "read 2+2", "read 101+1", "write 101", "read 101+1",
+                                                  "write 1", "write 3 @7", "read 1+1 @7", "read 2+2 @7"}));
     QCOMPARE(bench.sim.model().station(), quint8(7));
     QCOMPARE(bench.sim.model().value(3), quint16(6));
     // The window follows the controller: its new station, the port at the new rate.
@@ -684,7 +685,7 @@ void TestWholeControllerTab::errorsSayWhere_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no port open") << false << "1" << "请先打开串口";
-    QTest::newRow("no such station") << true << "9" << "站 9 没有应答（读取 通信地址 时，已试 3 次）；表中只有已读到的值，其余单元格空着";
+    QTest::newRow("no such station") << true << "9" << "站 9 没有应答（读取 通道 1 上限值 时，已试 3 次）；表中只有已读到的值，其余单元格空着";
     QTest::newRow("no station number") << true << "x" << "站地址：请输入 0 到 255 之间的数";
 }
 
