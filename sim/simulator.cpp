@@ -60,6 +60,7 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
 
     m_pacer = new LinePacer(options.paced && options.device.isEmpty() ? baud : 0, this);
     m_baudRate = options.paced && options.device.isEmpty() && !options.tcp ? baud : 0;
+    m_deviceByteNSecs = options.device.isEmpty() || options.tcp ? 0 : 10 * 1'000'000'000LL / baud;
     m_collide = options.collide;
     if (options.tap) {
         m_tap = new PseudoTerminal(this);
@@ -229,7 +230,7 @@ void Simulator::startHearing()
     if (m_pacer->isSending())
         m_silenceNs = 0;
     else if (m_lastOutNs)
-        m_silenceNs = m_heard.deadlineNSecs() - *m_lastOutNs;
+        m_silenceNs = qMax(m_heard.deadlineNSecs() - *m_lastOutNs, qint64(0));
     else
         m_silenceNs.reset();
 }
@@ -389,8 +390,10 @@ void Simulator::collide(const QByteArray &request, QDeadlineTimer heard)
 void Simulator::writeLine(const QByteArray &bytes)
 {
     // The pacer lets a byte out once its stop bit would have ended: now is
-    // when it left the line.
-    m_lastOutNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    // when it left the line. A serial device sends what it is given at its
+    // own pace, after what it is still sending.
+    const qint64 now = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    m_lastOutNs = qMax(now, m_lastOutNs.value_or(now)) + bytes.size() * m_deviceByteNSecs;
     if (m_tap)
         m_tap->write(bytes);
     if (m_tcp)

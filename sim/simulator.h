@@ -95,7 +95,8 @@ public:
     // request that came while it was still sending), whatever the faults;
     // -1 while no request has followed a byte of ours. A master that keeps
     // the frame gap never brings it below requiredSilenceNs(). On a paced
-    // line a byte is out once its stop bit has ended; unpaced, once written.
+    // line a byte is out once its stop bit has ended; unpaced, once written;
+    // on a serial device, once its time on the wire after what went before.
     qint64 shortestSilenceNs() const { return m_shortestSilenceNs; }
 
 signals:
@@ -141,7 +142,10 @@ private:
     // The silence before that byte since the last byte we put on the line
     // (0 if we were sending); none before our first byte.
     std::optional<qint64> m_silenceNs;
+    // When the last byte we put on the line has left it.
     std::optional<qint64> m_lastOutNs;
+    // A byte's time on a serial device's wire, 10 bits; 0 elsewhere.
+    qint64 m_deviceByteNSecs = 0;
     qint64 m_shortestSilenceNs = -1;
     qint64 m_requiredSilenceNs = 0;
     LinePacer *m_pacer = nullptr;
