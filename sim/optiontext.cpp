@@ -82,3 +82,56 @@ bool readListenAddress(const QString &text, QHostAddress *address, quint16 *port
     *port = quint16(number);
     return true;
 }
+
+std::optional<QSet<int>> readRequestList(const QString &text, QString *error)
+{
+    constexpr qint64 last = 1'000'000'000;
+    constexpr qint64 most = 100'000;
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\d+)\\s*(?:-\\s*(\\d+)\\s*)?$"));
+    QSet<int> requests;
+    qint64 listed = 0;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch match = item.match(part);
+        if (!match.hasMatch()) {
+            *error = Text::tr("“%1”不是请求序号，也不是 7-9 这样的范围").arg(part.trimmed());
+            return std::nullopt;
+        }
+        qint64 ends[2] = {};
+        for (int i : {0, 1}) {
+            const QString digits = match.captured(match.hasCaptured(2) ? i + 1 : 1);
+            bool ok = false;
+            ends[i] = digits.toLongLong(&ok);
+            if (!ok || ends[i] < 1 || ends[i] > last) {
+                *error = Text::tr("请求序号 %1 不在 1 到 %2 之间").arg(digits).arg(last);
+                return std::nullopt;
+            }
+        }
+        if (ends[1] < ends[0]) {
+            *error = Text::tr("范围 %1-%2 是从大到小").arg(ends[0]).arg(ends[1]);
+            return std::nullopt;
+        }
+        listed += ends[1] - ends[0] + 1;
+        if (listed > most) {
+            *error = Text::tr("列出的请求多于 %1 个").arg(most);
+            return std::nullopt;
+        }
+        for (qint64 number = ends[0]; number <= ends[1]; ++number)
+            requests.insert(int(number));
+    }
+    return requests;
+}
+
+std::optional<QByteArray> readHexBytes(const QString &text, QString *error)
+{
+    constexpr qsizetype most = 4096;
+    static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})+$"));
+    if (!hex.match(text).hasMatch()) {
+        *error = Text::tr("“%1”不是十六进制字节，如 55AA").arg(text);
+        return std::nullopt;
+    }
+    if (text.size() / 2 > most) {
+        *error = Text::tr("多于 %1 个字节").arg(most);
+        return std::nullopt;
+    }
+    return QByteArray::fromHex(text.toLatin1());
+}

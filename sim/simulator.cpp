@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "framegap.h"
 #include "linepacer.h"
 #include "pseudoterminal.h"
 #include "tcpgateway.h"
@@ -49,15 +50,17 @@ quint16 blockLength(const QByteArray &request)
 Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
     : QObject(parent), m_faults(options.faults), m_drops(options.faults.seed)
 {
-    // RTU ends a frame with 3.5 characters of silence, 11 bits each; a
-    // pseudo-terminal keeps no timing, so allow for scheduling on top.
+    // RTU ends a frame with a silence; a pseudo-terminal keeps no timing, so
+    // allow for scheduling on top.
     const qint32 baud = qMax(options.baudRate, 1);
+    m_requiredSilenceNs = frameGapNSecs(baud);
     m_quiet.setSingleShot(true);
-    m_quiet.setInterval(int(20 + (3.5 * 11 * 1000) / baud));
+    m_quiet.setInterval(int(20 + m_requiredSilenceNs / nsecsPerMSec));
     connect(&m_quiet, &QTimer::timeout, this, &Simulator::lineQuiet);
 
     m_pacer = new LinePacer(options.paced && options.device.isEmpty() ? baud : 0, this);
     m_baudRate = options.paced && options.device.isEmpty() && !options.tcp ? baud : 0;
+    m_deviceByteNSecs = options.device.isEmpty() || options.tcp ? 0 : 10 * 1'000'000'000LL / baud;
     m_collide = options.collide;
     if (options.tap) {
         m_tap = new PseudoTerminal(this);
@@ -167,6 +170,7 @@ void Simulator::restartLine()
     m_framer = RequestFramer();
     m_quiet.stop();
     m_pacer->clear();
+    m_lastOutNs.reset();
 }
 
 Simulator::Controller *Simulator::addressed(quint8 station)
@@ -193,7 +197,7 @@ void Simulator::readLine()
     if (m_tap)
         m_tap->write(bytes);
     if (m_framer.isEmpty())
-        m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
+        startHearing();
     take(m_framer.append(bytes));
     if (m_framer.isEmpty())
         m_quiet.stop();
@@ -210,15 +214,28 @@ void Simulator::take(const QList<RequestFramer::Chunk> &chunks)
 {
     for (const RequestFramer::Chunk &chunk : chunks) {
         if (chunk.isFrame)
-            answer(chunk.bytes, m_heard);
+            answer(chunk.bytes, m_heard, m_silenceNs);
         else
             log(QStringLiteral("noise  "), chunk.bytes, QStringLiteral("dropped"));
         // What follows in this read began to arrive only now.
-        m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
+        startHearing();
     }
 }
 
-void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
+// The first byte of a frame has come: when, and after how long a silence
+// since the last byte we put on the line.
+void Simulator::startHearing()
+{
+    m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
+    if (m_pacer->isSending())
+        m_silenceNs = 0;
+    else if (m_lastOutNs)
+        m_silenceNs = qMax(m_heard.deadlineNSecs() - *m_lastOutNs, qint64(0));
+    else
+        m_silenceNs.reset();
+}
+
+void Simulator::answer(const QByteArray &request, QDeadlineTimer heard, std::optional<qint64> silenceNs)
 {
     log(QStringLiteral("request"), request);
     const auto noReply = [&](const QString &why) {
@@ -227,12 +244,23 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
     };
 
     const int number = ++m_heardCount;
-    const bool faulty = m_faults.only.isEmpty() || m_faults.only.contains(number);
+    if (silenceNs)
+        m_shortestSilenceNs = m_shortestSilenceNs < 0 ? *silenceNs : qMin(m_shortestSilenceNs, *silenceNs);
+    const bool faulty = (m_faults.only.isEmpty() || m_faults.only.contains(number))
+                        && (m_faults.onlyStations.isEmpty() || m_faults.onlyStations.contains(quint8(request[0])));
     // Drawn for every request, so that a seed loses the same ones whatever
     // else the faults do.
     const bool dropped = m_faults.dropChance > 0 && m_drops.generateDouble() < m_faults.dropChance;
-    if (dropped)
+    if (dropped || m_faults.lose.contains(number))
         return noReply(QStringLiteral("request %1 lost on the line").arg(number));
+    if (m_faults.strict && silenceNs && *silenceNs < m_requiredSilenceNs) {
+        if (*silenceNs == 0)
+            return noReply(QStringLiteral("request %1 began while we were still sending: not heard (strict)").arg(number));
+        return noReply(QStringLiteral("request %1 began %2 ms after our last byte, under %3 ms: not heard (strict)")
+                           .arg(number)
+                           .arg(double(*silenceNs) / nsecsPerMSec, 0, 'f', 2)
+                           .arg(double(m_requiredSilenceNs) / nsecsPerMSec, 0, 'f', 2));
+    }
 
     if (m_baudRate != 0 && m_pty) {
         const qint32 speed = m_pty->lineSpeed();
@@ -252,12 +280,20 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
         return noReply(station + QStringLiteral(", silent after %1 replies").arg(*m_faults.silentAfter));
 
     const bool overBlock = m_faults.maxBlock > 0 && blockLength(request) > m_faults.maxBlock;
+    const quint8 function = quint8(request[1]);
+    // The registers as they were, put back once the write is echoed.
+    const std::optional<ControllerModel> unapplied =
+        m_faults.unappliedWrites.contains(number) && (function == 6 || function == 16)
+            ? std::optional(controller->model)
+            : std::nullopt;
     const std::optional<QByteArray> reply =
         overBlock ? ControllerModel::refusal(request, ControllerModel::Exception::IllegalDataValue)
                   : controller->model.handle(request);
     if (!reply)
         return noReply(station + QStringLiteral(", not a request"));
     ++controller->replies;
+    if (unapplied)
+        controller->model = *unapplied;
 
     // A well-behaved reply to a request the faults leave alone.
     Faults faults = faulty ? m_faults : Faults{};
@@ -268,6 +304,8 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
         notes << exception;
     if (overBlock)
         notes << QStringLiteral("more than %1 registers").arg(m_faults.maxBlock);
+    if (unapplied && exception.isEmpty())
+        notes << QStringLiteral("write echoed, not applied");
     if (faults.badCrc) {
         frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0xFF);
         notes << QStringLiteral("bad CRC");
@@ -278,6 +316,8 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
     }
     if (!faults.strayBytes.isEmpty())
         notes << QStringLiteral("%1 stray bytes before").arg(faults.strayBytes.size());
+    if (!faults.trailingBytes.isEmpty())
+        notes << QStringLiteral("%1 bytes after").arg(faults.trailingBytes.size());
     if (faults.trailingZeros > 0)
         notes << QStringLiteral("%1 trailing 00").arg(faults.trailingZeros);
     if (faults.delayMs > 0)
@@ -285,7 +325,8 @@ void Simulator::answer(const QByteArray &request, QDeadlineTimer heard)
     if (faults.duplicateAfterMs >= 0)
         notes << QStringLiteral("sent again %1 ms after").arg(faults.duplicateAfterMs);
     const QString note = notes.join(QStringLiteral(", "));
-    const QByteArray sent = faults.strayBytes + frame + QByteArray(qMax(faults.trailingZeros, 0), '\0');
+    const QByteArray sent =
+        faults.strayBytes + frame + faults.trailingBytes + QByteArray(qMax(faults.trailingZeros, 0), '\0');
 
     // On a paced line the reply starts once the request would have arrived
     // whole: its own time on the wire after its first byte was heard.
@@ -348,6 +389,11 @@ void Simulator::collide(const QByteArray &request, QDeadlineTimer heard)
 
 void Simulator::writeLine(const QByteArray &bytes)
 {
+    // The pacer lets a byte out once its stop bit would have ended: now is
+    // when it left the line. A serial device sends what it is given at its
+    // own pace, after what it is still sending.
+    const qint64 now = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    m_lastOutNs = qMax(now, m_lastOutNs.value_or(now)) + bytes.size() * m_deviceByteNSecs;
     if (m_tap)
         m_tap->write(bytes);
     if (m_tcp)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class LinePacer;
@@ -29,8 +30,9 @@ struct SimulatorOptions
     Faults faults;
     // Serve on this serial device instead of a fresh pseudo-terminal.
     QString device;
-    // The line's speed. It sets the pause that ends a frame, and when paced
-    // the pace of replies.
+    // The line's speed. It sets the pause that ends a frame, the silence a
+    // strict controller needs before a request, and when paced the pace of
+    // replies.
     qint32 baudRate = 9600;
     // On a pseudo-terminal or TCP, which keep no time, let replies out as a
     // line at baudRate would: starting once the request would have arrived
@@ -85,6 +87,18 @@ public:
     // Also starts the count of Faults::silentAfter afresh.
     void setFaults(const Faults &faults);
 
+    // The silence a controller needs before a request (Faults::strict):
+    // 3.5 characters at the line's rate, 1.75 ms above 19200 baud.
+    qint64 requiredSilenceNs() const { return m_requiredSilenceNs; }
+    // The shortest silence seen so far between the last byte the simulator
+    // put on the line and the first byte of a request after it (0 for a
+    // request that came while it was still sending), whatever the faults;
+    // -1 while no request has followed a byte of ours. A master that keeps
+    // the frame gap never brings it below requiredSilenceNs(). On a paced
+    // line a byte is out once its stop bit has ended; unpaced, once written;
+    // on a serial device, once its time on the wire after what went before.
+    qint64 shortestSilenceNs() const { return m_shortestSilenceNs; }
+
 signals:
     // One line per request, reply, dropped noise or TCP client, with a
     // timestamp. The same in every language: scripts and tests read it.
@@ -108,7 +122,8 @@ private:
     void readLine();
     void lineQuiet();
     void take(const QList<RequestFramer::Chunk> &chunks);
-    void answer(const QByteArray &request, QDeadlineTimer heard);
+    void startHearing();
+    void answer(const QByteArray &request, QDeadlineTimer heard, std::optional<qint64> silenceNs);
     void collide(const QByteArray &request, QDeadlineTimer heard);
     void writeLine(const QByteArray &bytes);
     void log(const QString &what, const QByteArray &bytes = {}, const QString &note = {});
@@ -124,6 +139,15 @@ private:
     // When the first byte the framer holds was read: where a real line would
     // have started carrying the request.
     QDeadlineTimer m_heard;
+    // The silence before that byte since the last byte we put on the line
+    // (0 if we were sending); none before our first byte.
+    std::optional<qint64> m_silenceNs;
+    // When the last byte we put on the line has left it.
+    std::optional<qint64> m_lastOutNs;
+    // A byte's time on a serial device's wire, 10 bits; 0 elsewhere.
+    qint64 m_deviceByteNSecs = 0;
+    qint64 m_shortestSilenceNs = -1;
+    qint64 m_requiredSilenceNs = 0;
     LinePacer *m_pacer = nullptr;
     PseudoTerminal *m_pty = nullptr;
     PseudoTerminal *m_tap = nullptr;

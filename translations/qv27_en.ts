@@ -1158,6 +1158,26 @@ Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
         <source>“%1”不是 IP 地址</source>
         <translation>&quot;%1&quot; is not an IP address</translation>
     </message>
+    <message>
+        <source>“%1”不是请求序号，也不是 7-9 这样的范围</source>
+        <translation>&quot;%1&quot; is not a request number or a range such as 7-9</translation>
+    </message>
+    <message>
+        <source>请求序号 %1 不在 1 到 %2 之间</source>
+        <translation>request number %1 is not from 1 to %2</translation>
+    </message>
+    <message>
+        <source>列出的请求多于 %1 个</source>
+        <translation>more than %1 requests listed</translation>
+    </message>
+    <message>
+        <source>“%1”不是十六进制字节，如 55AA</source>
+        <translation>&quot;%1&quot; is not hexadecimal bytes, e.g. 55AA</translation>
+    </message>
+    <message>
+        <source>多于 %1 个字节</source>
+        <translation>more than %1 bytes</translation>
+    </message>
 </context>
 <context>
     <name>PortConnection</name>
@@ -2698,10 +2718,6 @@ and reply, naming the station that answered.</translation>
         <translation>--tcp: %1</translation>
     </message>
     <message>
-        <source>--stray 须为十六进制字节，如 55AA</source>
-        <translation>--stray takes hexadecimal bytes, e.g. 55AA</translation>
-    </message>
-    <message>
         <source>无法打开 %1：%2</source>
         <translation>cannot open %1: %2</translation>
     </message>
@@ -2742,10 +2758,6 @@ and reply, naming the station that answered.</translation>
         <translation>The seed of --drop: the same seed loses the same requests (default 1).</translation>
     </message>
     <message>
-        <source>--only 须为从 1 起的请求序号列表，如 3,7-9</source>
-        <translation>--only takes a list of request numbers from 1, such as 3,7-9</translation>
-    </message>
-    <message>
         <source>几个站时，每个控制器都同时应答站 0，应答相互冲突，成为不成帧的字节。</source>
         <translation>With several stations, every controller answers station 0 at once, and the replies collide into bytes that make no frame.</translation>
     </message>
@@ -2760,6 +2772,30 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>无法在 %1 建立指向 %2 的链接</source>
         <translation>cannot make a link at %1 to %2</translation>
+    </message>
+    <message>
+        <source>每个应答后紧接着发送这些字节（十六进制，如 FF），与应答一起发出，在 --zeros 的 0x00 之前。</source>
+        <translation>Send these bytes (hex, e.g. FF) right after every reply, in the same burst, before any --zeros.</translation>
+    </message>
+    <message>
+        <source>以上各项故障也只作用于发给这些站的请求：列表，如 1 或 0-2（站 0 也可列出）。</source>
+        <translation>The faults above also apply only to requests addressed to these stations: a list such as 1 or 0-2 (station 0 may be listed).</translation>
+    </message>
+    <message>
+        <source>这些请求在线路上丢失，不作应答：按收到的顺序从 1 计数的列表，如 5,9，与 --only 无关。</source>
+        <translation>These requests are lost on the line and get no reply: a list counted from 1 in the order heard, such as 5,9, whatever --only says.</translation>
+    </message>
+    <message>
+        <source>这些请求若是写入（功能码 6 或 16），照常回显，但寄存器保持原值，如同确认了写入又将其丢弃的控制器：按收到的顺序从 1 计数的列表，与 --only 无关。</source>
+        <translation>These requests, if writes (function 6 or 16), are echoed as usual but the registers keep their old values, as by a controller that acknowledged a write and dropped it: a list counted from 1 in the order heard, whatever --only says.</translation>
+    </message>
+    <message>
+        <source>严格的控制器：请求的第一个字节若在本程序放到线路上的最后一个字节（重发的应答和杂散字节也算）之后不足 3.5 个字符时间（每字符 11 位，按 --baud 的速率，默认 9600；高于 19200 波特时为 1.75 ms），或在本程序仍在发送时到来，就听不到这个请求，不作应答。</source>
+        <translation>A strict controller: a request whose first byte comes less than 3.5 character times (11 bits each at the --baud rate, default 9600; 1.75 ms above 19200 baud) after the last byte the simulator put on the line (replies sent again and stray bytes included), or while it is still sending, is not heard and gets no reply.</translation>
+    </message>
+    <message>
+        <source>--%1：%2</source>
+        <translation>--%1: %2</translation>
     </message>
 </context>
 </TS>

@@ -6,11 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -63,21 +65,30 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             received += bytes;
             arrivals.append(QList<qint64>(bytes.size(), now));
+            if (onArrival)
+                onArrival();
         });
         m_clock.start();
     }
 
-    // Sends `bytes`; arrivals count from just before.
+    // Sends `bytes` at once, not on the next turn of the event loop;
+    // arrivals count from just before.
     void send(const QByteArray &bytes)
     {
         m_clock.restart();
         m_device->write(bytes);
+        if (auto *port = qobject_cast<QSerialPort *>(m_device.get()))
+            port->flush();
+        else
+            static_cast<QTcpSocket *>(m_device.get())->flush();
     }
 
     bool opened = false;
     QByteArray received;
     // Nanoseconds from the last send() until each byte of `received` was read.
     QList<qint64> arrivals;
+    // Called as soon as bytes have come in, after they are added to `received`.
+    std::function<void()> onArrival;
 
 private:
     std::unique_ptr<QIODevice> m_device;
@@ -101,9 +112,15 @@ Step step(const char *request, const char *reply = "", int answeredBy = 0)
     return {sealed(request), *reply ? sealed(reply) : QByteArray(), answeredBy};
 }
 
+// When a master sends its next request: once the line has been quiet for
+// the frame gap after the last byte before it, as soon as that byte is in,
+// or as soon as the first byte of the reply is in.
+enum class Next { AfterTheSilence, AsTheLineFallsQuiet, WhileTheReplyGoesOut };
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Step>)
+Q_DECLARE_METATYPE(Next)
 
 class TestSimulator : public QObject
 {
@@ -121,6 +138,8 @@ private slots:
     void exchanges();
     void badLine_data();
     void badLine();
+    void strictController_data();
+    void strictController();
     void dropsFollowTheSeed();
     void tcpServesOneClientAtATime();
     void tcpClientLeavesMidRequest();
@@ -263,6 +282,12 @@ void TestSimulator::pacedReplies_data()
     QTest::newRow("1200 baud, 100 ms late, in 3 pieces")
         << paced(1200, {.delayMs = 100, .pieces = 3, .pieceGapMs = 5}) << read << readReply;
     QTest::newRow("1200 baud over TCP") << paced(1200, {}, true) << read << readReply;
+    QTest::newRow("9600 baud: 00 before, FF after")
+        << paced(9600, {.strayBytes = QByteArray(1, '\0'), .trailingBytes = QByteArray("\xFF", 1)}) << read
+        << QByteArray(1, '\0') + readReply + QByteArray("\xFF", 1);
+    QTest::newRow("9600 baud, 1-3: station 1's reply 40 ms late")
+        << SimulatorOptions{.stations = {1, 2, 3}, .faults = {.delayMs = 40, .onlyStations = {1}}, .baudRate = 9600, .paced = true}
+        << read << readReply;
 }
 
 // Lower bounds only: byte k of the reply (from 1) cannot be in before the
@@ -367,6 +392,49 @@ void TestSimulator::exchanges_data()
     QTest::newRow("TCP, 1,4: late, in 3 pieces, one 00 after")
         << SimulatorOptions{.stations = {1, 4}, .faults = {.delayMs = 50, .pieces = 3, .trailingZeros = 1}, .tcp = true}
         << QList{Step{sealed("04 03 00 01 00 01"), sealed("04 03 02 0004") + QByteArray(1, '\0'), 4}};
+    const QByteArray zero(1, '\0');
+    const QByteArray ff("\xFF", 1);
+    const SimulatorOptions noiseAround{.faults = {.strayBytes = zero, .trailingBytes = ff}};
+    const QList<Step> readAndWrite{Step{sealed("01 03 00 06 00 01"), zero + sealed("01 03 02 0006") + ff, 1},
+                                   Step{sealed("01 06 00 06 00 0C"), zero + sealed("01 06 00 06 00 0C") + ff, 1}};
+    QTest::newRow("00 before and FF after every reply") << noiseAround << readAndWrite;
+    SimulatorOptions pacedNoise = noiseAround;
+    pacedNoise.paced = true;
+    QTest::newRow("paced at 9600: 00 before and FF after every reply") << pacedNoise << readAndWrite;
+    QTest::newRow("TCP: FF after, then two 00")
+        << SimulatorOptions{.faults = {.trailingBytes = ff, .trailingZeros = 2}, .tcp = true}
+        << QList{Step{sealed("01 03 00 06 00 01"), sealed("01 03 02 0006") + ff + QByteArray(2, '\0'), 1}};
+
+    QTest::newRow("write 1 echoed, not applied; the same write 3 applied")
+        << SimulatorOptions{.faults = {.unappliedWrites = {1}}}
+        << QList{step("01 06 00 06 00 0C", "01 06 00 06 00 0C", 1), step("01 03 00 06 00 01", "01 03 02 0006", 1),
+                 step("01 06 00 06 00 0C", "01 06 00 06 00 0C", 1), step("01 03 00 06 00 01", "01 03 02 000C", 1)};
+    QTest::newRow("block write 2 echoed, not applied; read 1 listed too, read as usual")
+        << SimulatorOptions{.faults = {.unappliedWrites = {1, 2}}}
+        << QList{step("01 03 00 65 00 02", "01 03 04 01F4 01F4", 1),
+                 step("01 10 00 65 00 02 04 0005 0006", "01 10 00 65 00 02", 1),
+                 step("01 03 00 65 00 02", "01 03 04 01F4 01F4", 1)};
+    QTest::newRow("new address echoed, not applied: still at station 1")
+        << SimulatorOptions{.faults = {.unappliedWrites = {1}}}
+        << QList{step("01 06 00 01 00 09", "01 06 00 01 00 09", 1), step("09 03 00 01 00 01"),
+                 step("01 03 00 01 00 01", "01 03 02 0001", 1)};
+    QTest::newRow("1-3: requests 4 and 8 lost")
+        << SimulatorOptions{.stations = {1, 2, 3}, .faults = {.lose = {4, 8}}}
+        << QList{step("01 03 00 01 00 01", "01 03 02 0001", 1), step("02 03 00 01 00 01", "02 03 02 0002", 2),
+                 step("03 03 00 01 00 01", "03 03 02 0003", 3), step("01 03 00 01 00 01"),
+                 step("02 03 00 01 00 01", "02 03 02 0002", 2), step("03 03 00 01 00 01", "03 03 02 0003", 3),
+                 step("01 03 00 01 00 01", "01 03 02 0001", 1), step("02 03 00 01 00 01")};
+    QTest::newRow("1-3: bad CRC at station 2 alone, not at station 0")
+        << SimulatorOptions{.stations = {1, 2, 3}, .faults = {.badCrc = true, .onlyStations = {2}}}
+        << QList{Step{sealed("02 03 00 01 00 01"), badCrc(sealed("02 03 02 0002")), 2},
+                 step("01 03 00 01 00 01", "01 03 02 0001", 1), step("00 03 00 01 00 01", "00 03 02 0001", 1),
+                 step("03 03 00 01 00 01", "03 03 02 0003", 3)};
+    QTest::newRow("bad CRC for requests 1 and 2, at station 0 alone")
+        << SimulatorOptions{.faults = {.badCrc = true, .only = {1, 2}, .onlyStations = {0}}}
+        << QList{step("01 03 00 01 00 01", "01 03 02 0001", 1),
+                 Step{sealed("00 03 00 01 00 01"), badCrc(sealed("00 03 02 0001")), 1},
+                 step("00 03 00 01 00 01", "00 03 02 0001", 1)};
+
     QTest::newRow("TCP, max block 8, silent after 1")
         << SimulatorOptions{.faults = {.maxBlock = 8, .silentAfter = 1}, .tcp = true}
         << QList{step("01 03 00 1E 00 09", "01 83 03", 1), step("01 03 00 1E 00 08")};
@@ -407,30 +475,61 @@ void TestSimulator::badLine_data()
 {
     QTest::addColumn<SimulatorOptions>("options");
     QTest::addColumn<qint32>("masterBaud");
-    QTest::addColumn<QByteArray>("line"); // all that reaches the master for three reads
+    QTest::addColumn<QList<QByteArray>>("requests");
+    QTest::addColumn<QByteArray>("line"); // all that reaches the master for them
 
-    // Three reads of register 6 at station 1, then of register 1 and 2.
+    // Reads of register 6 at station 1, then of register 1 and 2, over and
+    // over; a write of 12 to register 6.
+    const QByteArray read6 = sealed("01 03 00 06 00 01");
+    const QList<QByteArray> three{read6, sealed("01 03 00 01 00 01"), sealed("01 03 00 02 00 01")};
+    const QList<QByteArray> six = three + three;
+    const QByteArray write12 = sealed("01 06 00 06 00 0C");
     const QByteArray r1 = sealed("01 03 02 0006");
     const QByteArray r2 = sealed("01 03 02 0001");
     const QByteArray r3 = sealed("01 03 02 000A");
-    QTest::newRow("request 2 lost") << SimulatorOptions{.faults = {.silent = true, .only = {2}}} << 9600 << r1 + r3;
+    QTest::newRow("request 2 lost") << SimulatorOptions{.faults = {.silent = true, .only = {2}}} << 9600 << three
+                                    << r1 + r3;
     QTest::newRow("reply 1 sent twice") << SimulatorOptions{.faults = {.duplicateAfterMs = 5, .only = {1}}} << 9600
-                                        << r1 + r1 + r2 + r3;
+                                        << three << r1 + r1 + r2 + r3;
     QTest::newRow("reply 3 cut short by 2") << SimulatorOptions{.faults = {.cutShort = 2, .only = {3}}} << 9600
-                                            << r1 + r2 + r3.first(r3.size() - 2);
+                                            << three << r1 + r2 + r3.first(r3.size() - 2);
     QTest::newRow("station 9's frame before reply 2")
-        << SimulatorOptions{.faults = {.strayStation = 9, .only = {2}}} << 9600 << r1 + sealed("09 03 02 0000") + r2 + r3;
-    QTest::newRow("every request lost") << SimulatorOptions{.faults = {.dropChance = 1}} << 9600 << QByteArray();
+        << SimulatorOptions{.faults = {.strayStation = 9, .only = {2}}} << 9600 << three
+        << r1 + sealed("09 03 02 0000") + r2 + r3;
+    QTest::newRow("every request lost") << SimulatorOptions{.faults = {.dropChance = 1}} << 9600 << three
+                                        << QByteArray();
     QTest::newRow("paced at 1200, the master at 9600: garbage, no reply")
-        << SimulatorOptions{.baudRate = 1200, .paced = true} << 9600 << QByteArray();
+        << SimulatorOptions{.baudRate = 1200, .paced = true} << 9600 << three << QByteArray();
     QTest::newRow("paced at 1200, the master at 1200") << SimulatorOptions{.baudRate = 1200, .paced = true} << 1200
-                                                       << r1 + r2 + r3;
+                                                       << three << r1 + r2 + r3;
+
+    // The lost request is 5 whatever else goes wrong, and the reply sent
+    // again is 4's alone.
+    const Faults fourTwiceFiveLost{.duplicateAfterMs = 20, .only = {4}, .lose = {5}};
+    const QByteArray twiceThenLost = r1 + r2 + r3 + r1 + r1 + r3;
+    QTest::newRow("reply 4 sent twice 20 ms apart, request 5 lost")
+        << SimulatorOptions{.faults = fourTwiceFiveLost} << 9600 << six << twiceThenLost;
+    QTest::newRow("paced at 9600: reply 4 sent twice 20 ms apart, request 5 lost")
+        << SimulatorOptions{.faults = fourTwiceFiveLost, .paced = true} << 9600 << six << twiceThenLost;
+    QTest::newRow("TCP: reply 4 sent twice 20 ms apart, request 5 lost")
+        << SimulatorOptions{.faults = fourTwiceFiveLost, .tcp = true} << 9600 << six << twiceThenLost;
+
+    // The write's echo comes once; the read-back finds 6, not 12.
+    const Faults unappliedThenTwiceThenLost{.duplicateAfterMs = 20, .only = {2}, .lose = {3}, .unappliedWrites = {1}};
+    const QList<QByteArray> writeAndReadBack{write12, read6, read6, read6};
+    QTest::newRow("write 1 echoed, not applied; read-back 2 sent twice; 3 lost")
+        << SimulatorOptions{.faults = unappliedThenTwiceThenLost} << 9600 << writeAndReadBack
+        << write12 + r1 + r1 + r1;
+    QTest::newRow("paced at 9600: write 1 echoed, not applied; read-back 2 sent twice; 3 lost")
+        << SimulatorOptions{.faults = unappliedThenTwiceThenLost, .paced = true} << 9600 << writeAndReadBack
+        << write12 + r1 + r1 + r1;
 }
 
 void TestSimulator::badLine()
 {
     QFETCH(SimulatorOptions, options);
     QFETCH(qint32, masterBaud);
+    QFETCH(QList<QByteArray>, requests);
     QFETCH(QByteArray, line);
 
     Simulator sim(options);
@@ -438,14 +537,106 @@ void TestSimulator::badLine()
     RawMaster master(sim, masterBaud);
     QVERIFY(master.opened);
     QSignalSpy exchanged(&sim, &Simulator::exchanged);
-    const QByteArray requests[] = {sealed("01 03 00 06 00 01"), sealed("01 03 00 01 00 01"), sealed("01 03 00 02 00 01")};
-    for (int i = 0; i < 3; ++i) {
+    for (qsizetype i = 0; i < requests.size(); ++i) {
         master.send(requests[i]);
         QTRY_COMPARE_WITH_TIMEOUT(exchanged.size(), i + 1, 5000);
         QTest::qWait(30); // a reply sent again comes before the next request
     }
     QTest::qWait(50);
     QCOMPARE(hex(master.received), hex(line));
+}
+
+void TestSimulator::strictController_data()
+{
+    QTest::addColumn<SimulatorOptions>("options");
+    QTest::addColumn<int>("lineBytes"); // all that reaches the master for the first request
+    QTest::addColumn<Next>("next");
+    QTest::addColumn<bool>("leftTheSilence");
+
+    const auto strict = [](qint32 baud, bool paced, Faults faults = {}, bool tcp = false) {
+        faults.strict = true;
+        return SimulatorOptions{.faults = faults, .baudRate = baud, .paced = paced, .tcp = tcp};
+    };
+    // The first request reads 125 registers: 255 bytes come back, 266 ms on
+    // the wire at 9600 baud and 22 ms at 115200, long enough to send into.
+    const int reply = 255;
+    for (const qint32 baud : {9600, 115200}) {
+        QTest::addRow("%d paced: after the silence", baud) << strict(baud, true) << reply << Next::AfterTheSilence << true;
+        QTest::addRow("%d paced: as the reply ends", baud)
+            << strict(baud, true) << reply << Next::AsTheLineFallsQuiet << false;
+        QTest::addRow("%d paced: while the reply goes out", baud)
+            << strict(baud, true) << reply << Next::WhileTheReplyGoesOut << false;
+    }
+    QTest::newRow("9600 unpaced: after the silence") << strict(9600, false) << reply << Next::AfterTheSilence << true;
+    QTest::newRow("9600 unpaced: as the reply ends") << strict(9600, false) << reply << Next::AsTheLineFallsQuiet << false;
+    QTest::newRow("TCP paced at 9600: after the silence")
+        << strict(9600, true, {}, true) << reply << Next::AfterTheSilence << true;
+    QTest::newRow("TCP paced at 9600: as the reply ends")
+        << strict(9600, true, {}, true) << reply << Next::AsTheLineFallsQuiet << false;
+    // Every byte we put on the line counts, not the reply's alone.
+    QTest::newRow("9600 paced, FF after: as the FF ends")
+        << strict(9600, true, {.trailingBytes = QByteArray("\xFF", 1)}) << reply + 1 << Next::AsTheLineFallsQuiet
+        << false;
+    QTest::newRow("9600 paced, reply sent again 5 ms after: as the second ends")
+        << strict(9600, true, {.duplicateAfterMs = 5}) << 2 * reply << Next::AsTheLineFallsQuiet << false;
+    QTest::newRow("9600 paced, reply sent again 5 ms after: after the silence that follows it")
+        << strict(9600, true, {.duplicateAfterMs = 5}) << 2 * reply << Next::AfterTheSilence << true;
+    // A lenient controller hears it, but the silence is short all the same.
+    QTest::newRow("not strict, 9600 paced: as the reply ends, heard")
+        << SimulatorOptions{.baudRate = 9600, .paced = true} << reply << Next::AsTheLineFallsQuiet << false;
+}
+
+// A master reads 125 registers, sends a one-register read at the moment the
+// row says, then the same read again after a pause, as a retry.
+void TestSimulator::strictController()
+{
+    QFETCH(SimulatorOptions, options);
+    QFETCH(int, lineBytes);
+    QFETCH(Next, next);
+    QFETCH(bool, leftTheSilence);
+
+    Simulator sim(options);
+    QVERIFY2(sim.isValid(), qPrintable(sim.errorString()));
+    RawMaster master(sim, options.baudRate);
+    QVERIFY(master.opened);
+    QSignalSpy exchanged(&sim, &Simulator::exchanged);
+    QStringList log;
+    connect(&sim, &Simulator::logLine, this, [&](const QString &line) { log << line; });
+
+    const QByteArray read = sealed("01 03 00 06 00 01");
+    const QByteArray readReply = sealed("01 03 02 0006") + options.faults.trailingBytes;
+    const int silenceMs = int(sim.requiredSilenceNs() / 1'000'000) + 2;
+    bool sent = false;
+    master.onArrival = [&] {
+        if (sent || master.received.size() < (next == Next::WhileTheReplyGoesOut ? 1 : lineBytes))
+            return;
+        sent = true;
+        if (next == Next::AfterTheSilence)
+            QTimer::singleShot(silenceMs, Qt::PreciseTimer, this, [&] { master.send(read); });
+        else
+            master.send(read);
+    };
+    master.send(sealed("01 03 03 E8 00 7D"));
+    QTRY_COMPARE_WITH_TIMEOUT(exchanged.size(), 2, 5000);
+    QVERIFY(sent);
+
+    const bool heard = leftTheSilence || !options.faults.strict;
+    // Sent into the reply, the read is dealt with before the reply is out.
+    const QList<QVariant> second = exchanged[0][0].toByteArray() == read ? exchanged[0] : exchanged[1];
+    QCOMPARE(hex(second[0].toByteArray()), hex(read));
+    QCOMPARE(hex(second[1].toByteArray()), hex(heard ? readReply : QByteArray()));
+    QCOMPARE(log.filter(QStringLiteral("request 2 began ")).size(), heard ? 0 : 1);
+    QCOMPARE(log.filter(QStringLiteral(": not heard (strict)")).size(), heard ? 0 : 1);
+    QVERIFY2((sim.shortestSilenceNs() >= sim.requiredSilenceNs()) == leftTheSilence,
+             qPrintable(QStringLiteral("%1 us of silence, %2 us needed")
+                            .arg(sim.shortestSilenceNs() / 1000)
+                            .arg(sim.requiredSilenceNs() / 1000)));
+
+    // The retry, once the line is quiet, is heard.
+    QTest::qWait(50);
+    master.send(read);
+    QTRY_COMPARE_WITH_TIMEOUT(exchanged.size(), 3, 5000);
+    QCOMPARE(hex(exchanged[2][1].toByteArray()), hex(readReply));
 }
 
 void TestSimulator::dropsFollowTheSeed()
