@@ -41,6 +41,14 @@ void Console::progress(const QString &line)
     std::fflush(stderr);
 }
 
+void Console::milestone(const QString &line)
+{
+    if (m_showProgress)
+        progress(line);
+    else
+        note(line);
+}
+
 void Console::endProgress()
 {
     if (m_progressWidth == 0)

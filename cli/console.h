@@ -19,6 +19,9 @@ public:
     void note(const QString &line);
     // Replaces the progress line.
     void progress(const QString &line);
+    // A step of a long search: the progress line on a terminal; off one, a
+    // note of its own, so that a log shows the search is going on.
+    void milestone(const QString &line);
     void endProgress();
     // A line on standard error that was asked for (--stats): --quiet keeps it.
     void report(const QString &line) { toError(line); }

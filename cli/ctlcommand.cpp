@@ -141,6 +141,14 @@ QString CtlCommand::readFailure(const RegisterRead &read, int station)
     return {};
 }
 
+void CtlCommand::reportScanDoubts(const QList<int> &garbled, bool mayBeIncomplete, int lostRequests)
+{
+    for (const int station : garbled)
+        m_console.error(tr("站 %1 每次应答都无法读出，而其他站应答正常：可能有两个控制器使用同一个站地址 %1").arg(station));
+    if (mayBeIncomplete)
+        m_console.error(tr("线路丢失了 %1 个请求：列表可能不全（无应答的站已各问过两次）").arg(lostRequests));
+}
+
 void CtlCommand::done(int exitCode)
 {
     m_console.endProgress();

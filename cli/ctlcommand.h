@@ -56,6 +56,11 @@ protected:
     // Why a read came back short: it stopped, or the controller refused a
     // register (the first one). Empty when every register came back.
     QString readFailure(const RegisterRead &read, int station);
+    // What a station-by-station search leaves in doubt, said on standard
+    // error: stations whose replies always came garbled while others
+    // answered cleanly, and a list that may miss a controller whose probes
+    // the line lost twice.
+    void reportScanDoubts(const QList<int> &garbled, bool mayBeIncomplete, int lostRequests);
     // Ends the command from the event loop.
     void done(int exitCode);
     // Puts every exchange of the line on record.

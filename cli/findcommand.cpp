@@ -23,8 +23,15 @@ void FindCommand::start()
         return;
     }
     m_finder = std::make_unique<ControllerFinder>(m_session);
-    connect(m_finder.get(), &ControllerFinder::progress, this,
-            [this](const QString &what, int, int) { m_console.progress(tr("查找中：%1").arg(what)); });
+    connect(m_finder.get(), &ControllerFinder::progress, this, [this](const QString &what, int rate, int) {
+        // Each rate said once off a terminal; each station only on one.
+        if (rate != m_lastRate) {
+            m_lastRate = rate;
+            m_console.milestone(tr("查找中：%1").arg(what));
+            return;
+        }
+        m_console.progress(tr("查找中：%1").arg(what));
+    });
     connect(m_finder.get(), &ControllerFinder::controllerFound, this, &FindCommand::found);
     connect(m_finder.get(), &ControllerFinder::finished, this, &FindCommand::finished);
     m_finder->start(m_options.findBauds, m_options.scanStations);
@@ -58,8 +65,20 @@ void FindCommand::finished()
                                      {QStringLiteral("channels"),
                                       controller.channels >= 0 ? QJsonValue(controller.channels) : QJsonValue()},
                                      {QStringLiteral("response_ms"), wholeMs(controller.responseMs)}});
-        m_console.write(QJsonDocument(array).toJson());
+        QJsonArray garbled;
+        for (const int station : m_finder->garbledStations())
+            garbled.append(station);
+        QJsonArray unscanned;
+        for (const qint32 rate : m_finder->unscannedRates())
+            unscanned.append(rate);
+        m_console.write(QJsonDocument(QJsonObject{{QStringLiteral("controllers"), array},
+                                                  {QStringLiteral("lost_requests"), m_finder->lostRequests()},
+                                                  {QStringLiteral("may_be_incomplete"), m_finder->mayBeIncomplete()},
+                                                  {QStringLiteral("garbled"), garbled},
+                                                  {QStringLiteral("unscanned_bauds"), unscanned}})
+                            .toJson());
     }
+    reportScanDoubts(m_finder->garbledStations(), m_finder->mayBeIncomplete(), m_finder->lostRequests());
     switch (m_finder->stop()) {
     case LineStop::Lost:
         m_console.error(tr("查找时串口 %1 连接中断：%2").arg(m_session.portText(), m_session.error()));

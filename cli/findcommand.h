@@ -22,4 +22,5 @@ private:
     void finished();
 
     std::unique_ptr<ControllerFinder> m_finder;
+    int m_lastRate = -1;
 };

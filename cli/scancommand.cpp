@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 
 void ScanCommand::start()
 {
@@ -75,9 +76,18 @@ void ScanCommand::scanned()
         for (const StationFound &station : m_scan->found()) {
             QJsonObject entry{{QStringLiteral("station"), station.station}};
             entry.insert(QStringLiteral("channels"), station.channels >= 0 ? QJsonValue(station.channels) : QJsonValue());
+            entry.insert(QStringLiteral("response_ms"),
+                         station.responseMs >= 0 ? QJsonValue(std::round(station.responseMs * 10) / 10) : QJsonValue());
             array.append(entry);
         }
-        m_console.write(QJsonDocument(array).toJson());
+        QJsonArray garbled;
+        for (const int station : m_scan->garbledStations())
+            garbled.append(station);
+        m_console.write(QJsonDocument(QJsonObject{{QStringLiteral("stations"), array},
+                                                  {QStringLiteral("lost_requests"), m_scan->lostRequests()},
+                                                  {QStringLiteral("may_be_incomplete"), m_scan->mayBeIncomplete()},
+                                                  {QStringLiteral("garbled"), garbled}})
+                            .toJson());
     }
     if (m_scan->stop() == LineStop::Lost) {
         m_console.error(tr("扫描时串口 %1 连接中断：%2").arg(m_session.portText(), m_session.error()));
@@ -90,6 +100,7 @@ void ScanCommand::scanned()
         return;
     }
     const QList<StationFound> &found = m_scan->found();
+    reportScanDoubts(m_scan->garbledStations(), m_scan->mayBeIncomplete(), m_scan->lostRequests());
     if (std::any_of(found.cbegin(), found.cend(), [](const StationFound &f) { return f.doubtful; })) {
         m_console.error(tr("%1 上的线路出错，有的站读到的值不可信").arg(m_session.portText()));
         done(ExitFailed);

@@ -8,6 +8,7 @@
 #include "transaction.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTimer>
 
 namespace {
@@ -64,6 +65,11 @@ void ControllerFinder::start(const QList<qint32> &bauds, const QList<int> &stati
     m_rate = -1;
     m_found.clear();
     m_garbledAt = 0;
+    m_scannedRates = 0;
+    m_unscanned.clear();
+    m_lostRequests = 0;
+    m_mayBeIncomplete = false;
+    m_garbledStations.clear();
     m_cancelled = false;
     m_stop = LineStop::None;
     m_running = true;
@@ -97,6 +103,13 @@ void ControllerFinder::nextRate()
         return;
     }
     emit progress(Text::tr("%1 波特：站 0").arg(m_baud), int(m_rate), int(m_bauds.size()));
+    m_zeroProbes = 0;
+    probeStationZero();
+}
+
+void ControllerFinder::probeStationZero()
+{
+    ++m_zeroProbes;
     m_probe = std::make_unique<StationZeroProbe>(m_transaction, LineTiming::forPort(m_network));
     // Each step ends from the event loop, not inside the finished signal of
     // the probe, reader or scan before it: the next step replaces them.
@@ -112,6 +125,11 @@ void ControllerFinder::probed()
         finish(LineStop::Lost);
         return;
     case ZeroProbe::Silent:
+        // One request lost on the line must not cost the right rate.
+        if (m_zeroProbes < 2) {
+            probeStationZero();
+            return;
+        }
         nextRate();
         return;
     case ZeroProbe::Answered: {
@@ -126,6 +144,12 @@ void ControllerFinder::probed()
     case ZeroProbe::Garbled: {
         if (m_garbledAt == 0)
             m_garbledAt = m_baud;
+        if (m_scannedRates >= maxScannedRates) {
+            m_unscanned.append(m_baud);
+            nextRate();
+            return;
+        }
+        ++m_scannedRates;
         const LineTiming usual = LineTiming::forPort(m_network, 0, LineTiming::probeMarginMs);
         m_scan = std::make_unique<StationScan>(m_transaction, scanProbeTiming(probe, usual),
                                                LineTiming::forPort(m_network));
@@ -156,6 +180,11 @@ void ControllerFinder::channelsRead()
 
 void ControllerFinder::scanned()
 {
+    if (!m_scan->found().isEmpty()) {
+        m_lostRequests = m_scan->lostRequests();
+        m_mayBeIncomplete = m_scan->mayBeIncomplete();
+        m_garbledStations = m_scan->garbledStations();
+    }
     for (const StationFound &station : m_scan->found()) {
         const FoundController found{m_baud, station.station, station.channels, station.responseMs};
         m_found.append(found);
@@ -179,6 +208,15 @@ QString ControllerFinder::cause() const
 {
     if (!m_found.isEmpty())
         return {};
+    if (!m_unscanned.isEmpty()) {
+        QStringList rates;
+        for (const qint32 rate : m_unscanned)
+            rates << QString::number(rate);
+        return Text::tr("线路上有干扰：每个波特率都收到了无法读出的字节；只在前 %1 个这样的波特率下逐站询问过，"
+                        "%2 波特未逐站询问（可用 --bauds 指定）")
+            .arg(maxScannedRates)
+            .arg(rates.join(QStringLiteral(", ")));
+    }
     if (m_garbledAt != 0)
         return Text::tr("%1 波特时有设备应答，但它的帧无法读出：波特率不对、有干扰，或 A、B 线接反").arg(m_garbledAt);
     return Text::tr("在任何波特率下都没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反，以及转换器");

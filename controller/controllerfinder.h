@@ -25,11 +25,16 @@ struct FoundController
 
 // Finds every controller on a line whose baud rate and stations nobody
 // knows. At each rate, in `bauds` order, it asks station 0, which every
-// controller answers: a clean reply is a lone controller, found in one
+// controller answers, and asks once more when nothing comes (a request
+// lost on the line): a clean reply is a lone controller, found in one
 // request; bytes that make no frame are several answering at once (or
 // noise), and then each station is asked, with a probe wait sized from how
 // soon those bytes came. The first rate at which a controller is found ends
 // the search: the controllers of one line share its rate.
+//
+// On a noisy line every rate draws bytes, and asking every station at every
+// rate would take many minutes: stations are asked one by one at no more
+// than maxScannedRates rates, the first that drew bytes.
 class ControllerFinder : public QObject
 {
     Q_OBJECT
@@ -41,6 +46,7 @@ public:
     static QList<qint32> defaultBauds();
     // Every station a controller may have: 1 to 247.
     static QList<int> defaultStations();
+    static constexpr int maxScannedRates = 3;
 
     // `reopenAt` puts the port at another rate; false when it cannot.
     ControllerFinder(Transaction &transaction, bool network, std::function<bool(qint32 baud)> reopenAt,
@@ -57,6 +63,13 @@ public:
     LineStop stop() const { return m_stop; }
     // When nothing was found: the likely cause, in words.
     QString cause() const;
+    // Rates that drew bytes but were not asked station by station, past the
+    // bound on a noisy line.
+    const QList<qint32> &unscannedRates() const { return m_unscanned; }
+    // Of the station-by-station scan that found the controllers, if one did.
+    int lostRequests() const { return m_lostRequests; }
+    bool mayBeIncomplete() const { return m_mayBeIncomplete; }
+    QList<int> garbledStations() const { return m_garbledStations; }
 
 signals:
     // "9600 baud: station 0", "9600 baud: station 17 of 247"
@@ -66,6 +79,7 @@ signals:
 
 private:
     void nextRate();
+    void probeStationZero();
     void probed();
     void channelsRead();
     void scanned();
@@ -83,6 +97,13 @@ private:
     std::unique_ptr<StationScan> m_scan;
     QList<FoundController> m_found;
     qint32 m_garbledAt = 0;
+    // Station 0 asked at this rate so far.
+    int m_zeroProbes = 0;
+    int m_scannedRates = 0;
+    QList<qint32> m_unscanned;
+    int m_lostRequests = 0;
+    bool m_mayBeIncomplete = false;
+    QList<int> m_garbledStations;
     bool m_running = false;
     bool m_cancelled = false;
     LineStop m_stop = LineStop::None;

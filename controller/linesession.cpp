@@ -5,6 +5,16 @@ LineSession::LineSession(QObject *parent) : QObject(parent)
     connect(&m_port, &Transport::lost, this, [this](const QString &description) { m_error = description; });
 }
 
+QString LineSession::error() const
+{
+    // The transaction hears of a lost port first, and the work on the line
+    // says so before this session's own handler has run: the port has the
+    // words already.
+    if (m_error.isEmpty() && !m_port.portOpen())
+        return m_port.errorDescription();
+    return m_error;
+}
+
 bool LineSession::open(const QString &portText, qint32 baud)
 {
     m_portText = portText;

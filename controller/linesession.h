@@ -27,7 +27,7 @@ public:
     QString portText() const { return m_portText; }
     qint32 baud() const { return m_baud; }
     // Why the last open failed, or how the open port was lost.
-    QString error() const { return m_error; }
+    QString error() const;
     Transaction &transaction() { return m_transaction; }
 
 private:

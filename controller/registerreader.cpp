@@ -29,6 +29,7 @@ void RegisterReader::start(quint8 station, const QList<quint16> &registers, int 
 {
     m_station = station;
     m_sentBefore = m_request.sent();
+    m_unansweredBefore = m_request.unansweredTries();
     m_longest = qBound(1, longest, maxReadRegisters);
     m_wanted = QSet<quint16>(registers.cbegin(), registers.cend());
     m_passRegisters = registers;
@@ -267,5 +268,6 @@ void RegisterReader::finish(LineStop stop)
     }
     m_result.stop = stop;
     m_result.requests = m_request.sent() - m_sentBefore;
+    m_result.unanswered = m_request.unansweredTries() - m_unansweredBefore;
     emit finished();
 }

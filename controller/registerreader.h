@@ -24,6 +24,7 @@ struct RegisterRead
     int requests = 0;              // put on the line, retries included
     int passes = 0;                // times registers were read: more than once when the line misbehaved
     int reread = 0;                // registers read again because a stray frame could have been taken for theirs
+    int unanswered = 0;            // tries that went unanswered: lost on the line, when a later try was answered
 };
 
 // Reads registers in blocks of consecutive registers, up to 125 a request,
@@ -90,6 +91,7 @@ private:
     RetryingRequest m_request;
     Transaction &m_transaction;
     int m_sentBefore = 0;
+    int m_unansweredBefore = 0;
     quint8 m_station = 0;
     int m_longest = 125;
     QSet<quint16> m_wanted;

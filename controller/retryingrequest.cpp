@@ -30,6 +30,8 @@ void RetryingRequest::handleFinished(const ExchangeResult &result)
 {
     if (m_tries.isEmpty() || result.id != m_tries.last())
         return;
+    if (result.status == ExchangeResult::NoReply)
+        ++m_unansweredTries;
     if (result.status == ExchangeResult::NoReply && m_tries.size() < allowedTries()) {
         submit();
         return;

@@ -36,6 +36,9 @@ public:
     int sent() const { return m_sent; }
     // The tries the request last done took.
     int tries() const { return m_lastTries; }
+    // Tries so far whose wait ended with no reply: lost on the line when the
+    // station answered another try.
+    int unansweredTries() const { return m_unansweredTries; }
     Transaction &transaction() const { return m_transaction; }
 
 signals:
@@ -60,4 +63,5 @@ private:
     bool m_awaitLate = true;
     int m_sent = 0;
     int m_lastTries = 0;
+    int m_unansweredTries = 0;
 };

@@ -247,7 +247,7 @@ void Transaction::start(const Pending &pending)
     m_replyKind = pending.exchange.kind;
     // Bytes left from before that made no frame: a reply spoilt on the way,
     // or bytes around a reply taken (noise, a tail, bytes in the silence).
-    if (unframedBytes())
+    if (unframedBytes() && !m_leftoverCounted)
         ++(m_lastAnswered ? m_statistics.stray : m_statistics.spoilt);
     resetBuffer();
     m_replyDone = false;
@@ -291,6 +291,12 @@ void Transaction::deadlinePassed()
     armLateTimer();
 
     ++m_statistics.noReply;
+    // Bytes came, and no reply: spoilt, counted now (they stay, for a late
+    // reply they may be the start of).
+    if (unframedBytes()) {
+        ++m_statistics.spoilt;
+        m_leftoverCounted = true;
+    }
     if (m_logEnabled)
         appendMonitor(noReplyLine(m_inForce->waitMs, unframedBytes()));
     finish(ExchangeResult::NoReply, {});
@@ -384,6 +390,7 @@ void Transaction::resetBuffer()
     m_scanFrom = 0;
     m_rxCrc = 0xFFFF;
     m_acceptedKind.reset();
+    m_leftoverCounted = false;
     ++m_bufferGeneration;
 }
 
@@ -471,7 +478,9 @@ void Transaction::examine()
         // 0x00 bytes right behind it belong to it, as on a line that idles low.
         if (end < m_rxBuffer.size() && allZero(m_rxBuffer.sliced(end)))
             end = m_rxBuffer.size();
-        m_rxBytes = m_rxBuffer.sliced(found.start, end - found.start);
+        // The whole buffer, as it mostly is, shares its bytes.
+        m_rxBytes = found.start == 0 && end == m_rxBuffer.size() ? m_rxBuffer
+                                                                 : m_rxBuffer.sliced(found.start, end - found.start);
         if (found.owners.size() > 1) {
             setAside(doubtLine(), &LineStatistics::doubtful, end);
             continue;
@@ -509,8 +518,8 @@ Transaction::FoundReply Transaction::findReply(const QList<const Pending *> &wai
                 undecided = true;
                 continue;
             }
-            const QByteArray frame = m_rxBuffer.sliced(start, length);
-            if (crc16Update(0xFFFF, frame.constData(), length) == 0 && checkReplyFit(request, frame).fits) {
+            if (crc16Update(0xFFFF, buffer.data() + start, length) == 0
+                && checkReplyFit(request, m_rxBuffer.sliced(start, length)).fits) {
                 found.length = length;
                 found.owners.append(pending);
             }

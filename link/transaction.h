@@ -92,6 +92,8 @@ public:
     void abandon();
     // A request is waiting for its reply or requests are held.
     bool busy() const { return m_waiting || !m_held.isEmpty() || m_turnaround.isActive(); }
+    // Requests given up on whose late replies may still come.
+    bool lateWindowsOpen() const { return !m_late.isEmpty(); }
 
     ReplyKind replyKind() const { return m_replyKind; }
     void setReplyKind(ReplyKind kind) { m_replyKind = kind; }
@@ -238,6 +240,8 @@ private:
     // The request in force last was answered: bytes left after it are
     // around a reply, not a reply spoilt.
     bool m_lastAnswered = false;
+    // The bytes left in the buffer have been counted as a spoilt reply.
+    bool m_leftoverCounted = false;
     // When the line's last byte, heard or sent, ended, on m_clock.
     QElapsedTimer m_clock;
     qint64 m_quietFromNs = 0;

@@ -294,6 +294,10 @@
         <source>在任何波特率下都没有收到一个字节：请检查控制器的电源和接线、A 和 B 线是否接反，以及转换器</source>
         <translation>no bytes came back at any baud rate: check the controller&apos;s power and wiring, that A and B are not swapped, and the adapter</translation>
     </message>
+    <message>
+        <source>线路上有干扰：每个波特率都收到了无法读出的字节；只在前 %1 个这样的波特率下逐站询问过，%2 波特未逐站询问（可用 --bauds 指定）</source>
+        <translation>the line is noisy: unreadable bytes came back at every rate; stations were asked one by one at the first %1 such rates only, not at %2 baud (choose rates with --bauds)</translation>
+    </message>
 </context>
 <context>
     <name>CtlCommand</name>
@@ -360,6 +364,14 @@
     <message>
         <source>站 %1：正在读取寄存器 %2/%3</source>
         <translation>station %1: reading %2/%3 registers</translation>
+    </message>
+    <message>
+        <source>站 %1 每次应答都无法读出，而其他站应答正常：可能有两个控制器使用同一个站地址 %1</source>
+        <translation>every reply of station %1 came garbled while other stations answered cleanly: most likely two controllers share address %1</translation>
+    </message>
+    <message>
+        <source>线路丢失了 %1 个请求：列表可能不全（无应答的站已各问过两次）</source>
+        <translation>the line lost %1 requests: the list may be incomplete (each silent station was asked twice)</translation>
     </message>
 </context>
 <context>

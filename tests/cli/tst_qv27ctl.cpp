@@ -606,12 +606,19 @@ void TestQv27ctl::scan()
 
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "4-6", "--json"});
     QVERIFY2(run.exitCode == 0, said(run));
-    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).array(),
-             (QJsonArray{QJsonObject{{"station", 5}, {"channels", 12}}}));
+    QJsonObject scanned = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QJsonObject station = scanned.value("stations").toArray().at(0).toObject();
+    QVERIFY(station.value("response_ms").toDouble() >= 0);
+    station.remove("response_ms");
+    scanned["stations"] = QJsonArray{station};
+    QCOMPARE(scanned, (QJsonObject{{"stations", QJsonArray{QJsonObject{{"station", 5}, {"channels", 12}}}},
+                                   {"lost_requests", 0},
+                                   {"may_be_incomplete", false},
+                                   {"garbled", QJsonArray()}}));
 
     run = runCtl({"scan", "--port", controllers.port(), "--stations", "10-12", "--json"});
     QVERIFY2(run.exitCode == 1, said(run));
-    QCOMPARE(run.out, QStringLiteral("[\n]\n"));
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).object().value("stations").toArray(), QJsonArray());
     // Station 0, asked first, says who is there.
     QCOMPARE(run.err, QStringLiteral("qv27ctl: no controller answered on %1 at 9600 baud: a controller answers at "
                                      "station 2, outside the stations asked\n")

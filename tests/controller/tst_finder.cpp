@@ -70,13 +70,15 @@ void TestFinder::finds_data()
     QTest::newRow("three at 4800 colliding on station 0")
         << SimulatorOptions{.stations = {2, 5, 9}, .baudRate = 4800, .paced = true, .collide = true} << all << ten
         << QList<Found>{{4800, 2, 6}, {4800, 5, 6}, {4800, 9, 6}} << QString() << 1 + 10 + 3;
+    // Station 0 is asked twice at each rate before it is given up.
     QTest::newRow("nothing on the line")
         << SimulatorOptions{.faults = {.silent = true}, .baudRate = 9600, .paced = true} << QList<qint32>{9600, 19200, 4800} << ten
-        << QList<Found>{} << QStringLiteral("在任何波特率下都没有收到一个字节") << 1;
+        << QList<Found>{} << QStringLiteral("在任何波特率下都没有收到一个字节") << 2;
+    // Every station asked twice: the line spoilt what came.
     QTest::newRow("noise at 9600: every reply spoilt")
         << SimulatorOptions{.faults = {.badCrc = true}, .baudRate = 9600, .paced = true}
         << QList<qint32>{9600, 19200} << QList<int>{1, 2, 3} << QList<Found>{}
-        << QStringLiteral("9600 波特时有设备应答，但它的帧无法读出") << 1 + 3;
+        << QStringLiteral("9600 波特时有设备应答，但它的帧无法读出") << 1 + 3 + 3;
 }
 
 void TestFinder::finds()
