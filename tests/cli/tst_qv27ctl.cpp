@@ -82,6 +82,7 @@ private slots:
     void importOfABadSheetWritesNothing_data();
     void importOfABadSheetWritesNothing();
     void scan();
+    void scanSaysWhatItCouldNotTell();
     void badUsage_data();
     void badUsage();
     void portThatDoesNotOpen();
@@ -623,6 +624,31 @@ void TestQv27ctl::scan()
     QCOMPARE(run.err, QStringLiteral("qv27ctl: no controller answered on %1 at 9600 baud: a controller answers at "
                                      "station 2, outside the stations asked\n")
                           .arg(controllers.port()));
+}
+
+void TestQv27ctl::scanSaysWhatItCouldNotTell()
+{
+    // Request 1 asks station 0; station 2's probe (4) is lost, and the first
+    // read of station 3's count (6): every silent station is asked again.
+    Controller lossy({1, 2, 3}, {.lose = {4, 6}});
+    ProgramRun run = runCtl({"scan", "--port", lossy.port(), "--stations", "1-4", "--quiet"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    // Each said as it answers: station 2 when asked again.
+    QCOMPARE(run.out, QStringLiteral("station 1: 6 channels\nstation 3: 6 channels\nstation 2: 6 channels\n"));
+    QCOMPARE(run.err, QStringLiteral("qv27ctl: the line lost 2 requests: the list may be incomplete (each silent "
+                                     "station was asked twice)\n"));
+
+    // Station 2's replies always garbled, 1 and 3 clean: two controllers at
+    // one address, most likely.
+    Controller doubled({1, 2, 3}, {.badCrc = true, .onlyStations = {2}});
+    run = runCtl({"scan", "--port", doubled.port(), "--stations", "1-3", "--json", "--quiet"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    const QJsonObject scanned = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(scanned.value("stations").toArray().size(), 2);
+    QCOMPARE(scanned.value("garbled").toArray(), QJsonArray{2});
+    QVERIFY2(run.err.contains(QStringLiteral("every reply of station 2 came garbled while other stations answered "
+                                             "cleanly: most likely two controllers share address 2")),
+             qPrintable(run.err));
 }
 
 void TestQv27ctl::badUsage_data()

@@ -74,6 +74,23 @@ void TestFinder::finds_data()
     QTest::newRow("nothing on the line")
         << SimulatorOptions{.faults = {.silent = true}, .baudRate = 9600, .paced = true} << QList<qint32>{9600, 19200, 4800} << ten
         << QList<Found>{} << QStringLiteral("在任何波特率下都没有收到一个字节") << 2;
+    // The probe of station 0 at the controller's rate is lost: it is asked
+    // again before the rate is given up.
+    QTest::newRow("one at 9600 whose first probe is lost")
+        << SimulatorOptions{.stations = {37}, .faults = {.lose = {1}}, .baudRate = 9600, .paced = true} << all << ten
+        << QList<Found>{{9600, 37, 6}} << QString() << 3;
+    // The address comes twice and the read of the count is lost: the copy
+    // lands in its wait and must not pass for the count.
+    QTest::newRow("the address sent twice, the count's request lost")
+        << SimulatorOptions{.stations = {37}, .faults = {.duplicateAfterMs = 20, .only = {1}, .lose = {2}},
+                            .baudRate = 9600, .paced = true}
+        << all << ten << QList<Found>{{9600, 37, 6}} << QString() << 3;
+    // A line that draws unreadable bytes at every rate (the simulator here
+    // answers every rate, every reply spoilt): stations are asked one by one
+    // at three rates, not at all eleven.
+    QTest::newRow("noise at every rate: the search bounded")
+        << SimulatorOptions{.faults = {.badCrc = true}} << all.first(6) << QList<int>{1, 2}
+        << QList<Found>{} << QStringLiteral("线路上有干扰") << 3 * (1 + 2 + 2) + 3;
     // Every station asked twice: the line spoilt what came.
     QTest::newRow("noise at 9600: every reply spoilt")
         << SimulatorOptions{.faults = {.badCrc = true}, .baudRate = 9600, .paced = true}

@@ -8,6 +8,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -44,6 +47,7 @@ private slots:
     void lateReplyStillCounts();
     void cancelFinishesTheRequestInFlight();
     void portClosedMidRead();
+    void portLostMidReadSaysWhy();
     void writesRunsAsBlocksAndReadsBack_data();
     void writesRunsAsBlocksAndReadsBack();
     void refusedBlockIsWrittenOneByOne();
@@ -193,6 +197,28 @@ void TestRegisterIo::portClosedMidRead()
     QCOMPARE(read.stoppedAt, quint16(1));
     QCOMPARE(read.values.keys(), channelRegisters(100));
     QCOMPARE(line.requests.heard(), QStringList{"read 101+50"});
+}
+
+void TestRegisterIo::portLostMidReadSaysWhy()
+{
+    // The controller's end hangs up after the first block, as a pulled
+    // cable: by the time the read says it stopped, the session has the
+    // port's own words for why.
+    auto sim = std::make_unique<Simulator>();
+    LineSession session;
+    QVERIFY(sim->isValid() && session.open(sim->slavePath(), 9600));
+    RegisterReader reader(session.transaction(), quickTiming());
+    QObject::connect(&reader, &RegisterReader::progress, &reader, [&sim] {
+        QTimer::singleShot(0, [&sim] { sim.reset(); });
+    });
+    QString cause;
+    QObject::connect(&reader, &RegisterReader::finished, &reader, [&] { cause = session.error(); });
+    QSignalSpy finished(&reader, &RegisterReader::finished);
+    reader.start(1, backupRegisters());
+    QVERIFY(finished.wait(timeoutMs));
+
+    QCOMPARE(reader.result().stop, LineStop::Lost);
+    QCOMPARE(cause, QStringLiteral("串口已断开（设备被拔出或对端已关闭）"));
 }
 
 void TestRegisterIo::writesRunsAsBlocksAndReadsBack_data()
