@@ -15,6 +15,7 @@
 
 class QEventLoop;
 
+#include <limits>
 #include <optional>
 
 class Transport;
@@ -244,7 +245,8 @@ private:
     bool m_leftoverCounted = false;
     // When the line's last byte, heard or sent, ended, on m_clock.
     QElapsedTimer m_clock;
-    qint64 m_quietFromNs = 0;
+    // Long quiet before the first byte.
+    qint64 m_quietFromNs = std::numeric_limits<qint64>::min() / 4;
     QList<Pending> m_held;
     // The held request whose wait for a late window has been shown.
     quint64 m_heldShown = 0;

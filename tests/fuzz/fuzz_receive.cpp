@@ -70,7 +70,9 @@ void checkWrites(const FieldStore &fields)
 }
 
 // A line that is always open and takes every request; what comes back is
-// fed to the receive handler by the harness.
+// fed to the receive handler by the harness. It has no baud rate, as a
+// gateway has none: no silence to keep, so a request leaves as soon as the
+// harness lets the event loop run.
 class OpenLine : public Transport
 {
 public:
@@ -79,7 +81,7 @@ public:
     bool portOpen() const override { return true; }
     bool output(const QByteArray &) override { return true; }
     QByteArray input() override { return {}; }
-    qint32 baudRate() const override { return 9600; }
+    qint32 baudRate() const override { return 0; }
     QString errorDescription() const override { return {}; }
 };
 
