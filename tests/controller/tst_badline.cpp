@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using Registers = QList<quint16>;
@@ -431,6 +433,16 @@ struct Bus
         store(sim.model(2), {{6, 33}});
         opened = sim.isValid() && session.open(sim.slavePath(), 9600);
     }
+    // Scans the stations, probing with a wait of the wire time plus
+    // `marginMs`; null when the scan did not end.
+    std::unique_ptr<StationScan> scan(const QList<int> &stations, int marginMs = 20)
+    {
+        auto scan = std::make_unique<StationScan>(session.transaction(), LineTiming{marginMs, true, 0},
+                                                  LineTiming::forPort(false));
+        QSignalSpy finished(scan.get(), &StationScan::finished);
+        scan->start(stations);
+        return finished.wait(timeoutMs) ? std::move(scan) : nullptr;
+    }
     // How often the probe of each station went on the line.
     QMap<int, int> probes() const
     {
@@ -468,18 +480,16 @@ void TestBadLine::scanAsksSilentStationsAgain()
     // station left silent is asked again, and 2 is found.
     Bus bus({.lose = {3, 5}});
     QVERIFY(bus.opened);
-    StationScan scan(bus.session.transaction(), LineTiming{20, true, 0}, LineTiming::forPort(false));
-    QSignalSpy finished(&scan, &StationScan::finished);
-    scan.start({1, 2, 3, 4});
-    QVERIFY(finished.wait(timeoutMs));
+    const std::unique_ptr<StationScan> scan = bus.scan({1, 2, 3, 4});
+    QVERIFY(scan);
 
-    QCOMPARE(scan.stop(), LineStop::None);
-    QCOMPARE(stationsOf(scan), (QList<int>{1, 2, 3}));
+    QCOMPARE(scan->stop(), LineStop::None);
+    QCOMPARE(stationsOf(*scan), (QList<int>{1, 2, 3}));
     QCOMPARE(bus.probes(), (QMap<int, int>{{1, 1}, {2, 2}, {3, 1}, {4, 2}}));
-    QCOMPARE(scan.lostRequests(), 2);
+    QCOMPARE(scan->lostRequests(), 2);
     // Station 4 stayed silent twice on a line that loses requests.
-    QVERIFY(scan.mayBeIncomplete());
-    QVERIFY(scan.garbledStations().isEmpty());
+    QVERIFY(scan->mayBeIncomplete());
+    QVERIFY(scan->garbledStations().isEmpty());
     QVERIFY(bus.sim.shortestSilenceNs() >= bus.sim.requiredSilenceNs());
 }
 
@@ -496,23 +506,21 @@ void TestBadLine::scanOnALossyLine()
 
     Bus bus({.dropChance = 0.25, .seed = seed});
     QVERIFY(bus.opened);
-    StationScan scan(bus.session.transaction(), LineTiming{20, true, 0}, LineTiming::forPort(false));
-    QSignalSpy finished(&scan, &StationScan::finished);
-    scan.start({1, 2, 3, 4});
-    QVERIFY(finished.wait(timeoutMs));
+    const std::unique_ptr<StationScan> scan = bus.scan({1, 2, 3, 4});
+    QVERIFY(scan);
 
     // Every count exact; a station missing was asked twice and the result
     // says the list may be incomplete, unless the line showed no loss at
     // all (a lone probe lost cannot be told from a station not there).
-    QCOMPARE(scan.stop(), LineStop::None);
-    const QList<int> found = stationsOf(scan);
+    QCOMPARE(scan->stop(), LineStop::None);
+    const QList<int> found = stationsOf(*scan);
     QVERIFY2(std::all_of(found.cbegin(), found.cend(), [](int s) { return s > 0; }), "a count from another register");
     const QMap<int, int> probes = bus.probes();
-    const bool lossy = scan.lostRequests() > 0;
+    const bool lossy = scan->lostRequests() > 0;
     for (const int station : {1, 2, 3, 4})
         if (!found.contains(station))
             QCOMPARE(probes.value(station), lossy ? 2 : 1);
-    QCOMPARE(scan.mayBeIncomplete(), lossy);
+    QCOMPARE(scan->mayBeIncomplete(), lossy);
 }
 
 void TestBadLine::scanTakesALateProbeReply()
@@ -521,14 +529,12 @@ void TestBadLine::scanTakesALateProbeReply()
     // gone on to station 2 when the reply comes, in station 1's late window.
     Bus bus({.delayMs = 40, .onlyStations = {1}});
     QVERIFY(bus.opened);
-    StationScan scan(bus.session.transaction(), LineTiming{10, true, 0}, LineTiming::forPort(false));
-    QSignalSpy finished(&scan, &StationScan::finished);
-    scan.start({1, 2, 3});
-    QVERIFY(finished.wait(timeoutMs));
+    const std::unique_ptr<StationScan> scan = bus.scan({1, 2, 3}, 10);
+    QVERIFY(scan);
 
-    QCOMPARE(stationsOf(scan), (QList<int>{1, 2, 3}));
+    QCOMPARE(stationsOf(*scan), (QList<int>{1, 2, 3}));
     QCOMPARE(bus.probes(), (QMap<int, int>{{1, 1}, {2, 1}, {3, 1}}));
-    QVERIFY(!scan.mayBeIncomplete());
+    QVERIFY(!scan->mayBeIncomplete());
 }
 
 void TestBadLine::scanNamesAStationWhoseRepliesCollide()
@@ -537,14 +543,12 @@ void TestBadLine::scanNamesAStationWhoseRepliesCollide()
     // address would make them, while 1 and 3 answer cleanly.
     Bus bus({.badCrc = true, .onlyStations = {2}});
     QVERIFY(bus.opened);
-    StationScan scan(bus.session.transaction(), LineTiming{20, true, 0}, LineTiming::forPort(false));
-    QSignalSpy finished(&scan, &StationScan::finished);
-    scan.start({1, 2, 3});
-    QVERIFY(finished.wait(timeoutMs));
+    const std::unique_ptr<StationScan> scan = bus.scan({1, 2, 3});
+    QVERIFY(scan);
 
-    QCOMPARE(stationsOf(scan), (QList<int>{1, 3}));
+    QCOMPARE(stationsOf(*scan), (QList<int>{1, 3}));
     QCOMPARE(bus.probes().value(2), 2);
-    QCOMPARE(scan.garbledStations(), QList<int>{2});
+    QCOMPARE(scan->garbledStations(), QList<int>{2});
 }
 
 void TestBadLine::randomDrops_data()
