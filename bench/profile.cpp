@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "idleline.h"
 #include "report.h"
 #include "simprocess.h"
 #include "toolline.h"
@@ -21,6 +22,7 @@ bool runProfileLoad(const QStringList &buttons, int requests)
         for (const QString &button : buttons) {
             // What the operator typed, whatever the last read put there.
             tool.fields().setText(QStringLiteral("high"), QStringLiteral("-3.5"));
+            waitIdleLine();
             answered += tool.press(button) ? 1 : 0;
         }
     }

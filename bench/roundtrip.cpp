@@ -1,5 +1,6 @@
 #include "roundtrip.h"
 
+#include "idleline.h"
 #include "modbusline.h"
 #include "replydecoder.h"
 #include "report.h"
@@ -11,9 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -23,18 +22,6 @@ using Clock = std::chrono::steady_clock;
 // own first replies.
 constexpr int warmupRequests = 50;
 
-// Each round starts on lines idle this long: longer than the 3.5
-// characters of silence our requests keep at 9600 baud (4.0 ms), which
-// libmodbus does not keep. A press comes after an idle line, and the rows
-// compare what a request costs, not that silence.
-constexpr int idleMs = 5;
-
-void idle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(idleMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Side
 {
@@ -81,7 +68,7 @@ void interleave(const std::vector<Side *> &sides, int requests)
     const size_t count = sides.size();
     for (int i = 0; i < warmupRequests + requests; ++i) {
         const bool timed = i >= warmupRequests;
-        idle();
+        waitIdleLine();
         for (size_t k = 0; k < count; ++k)
             sides[(size_t(i) + k) % count]->run(timed);
     }

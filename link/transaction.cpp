@@ -437,9 +437,9 @@ void Transaction::receive(const QByteArray &incoming)
     examine();
 }
 
-QList<const Transaction::Pending *> Transaction::owners() const
+Transaction::Owners Transaction::owners() const
 {
-    QList<const Pending *> owners;
+    Owners owners;
     if (m_waiting)
         owners.append(&*m_inForce);
     for (const Pending &late : m_late)
@@ -451,7 +451,7 @@ void Transaction::examine()
 {
     const quint64 generation = m_bufferGeneration;
     while (m_frameFrom < m_rxBuffer.size() && generation == m_bufferGeneration) {
-        const QList<const Pending *> waiting = owners();
+        const Owners waiting = owners();
         if (waiting.isEmpty()) {
             // No request waits: a whole frame is a duplicate or a stray.
             m_rxBytes = m_rxBuffer.mid(m_frameFrom);
@@ -503,7 +503,7 @@ void Transaction::examine()
     }
 }
 
-Transaction::FoundReply Transaction::findReply(const QList<const Pending *> &waiting)
+Transaction::FoundReply Transaction::findReply(const Owners &waiting)
 {
     const QByteArrayView buffer(m_rxBuffer);
     for (qsizetype start = qMax(m_scanFrom, m_frameFrom); start < buffer.size(); ++start) {
@@ -518,8 +518,12 @@ Transaction::FoundReply Transaction::findReply(const QList<const Pending *> &wai
                 undecided = true;
                 continue;
             }
-            if (crc16Update(0xFFFF, buffer.data() + start, length) == 0
-                && checkReplyFit(request, m_rxBuffer.sliced(start, length)).fits) {
+            // All that came since the last frame is this one, as it mostly
+            // is: the running CRC has checked it already.
+            const bool whole = start == m_frameFrom && start + length == buffer.size();
+            const bool crcHolds = whole ? m_rxCrc == 0 : crc16Update(0xFFFF, buffer.data() + start, length) == 0;
+            if (crcHolds
+                && checkReplyFit(request, whole && start == 0 ? m_rxBuffer : m_rxBuffer.sliced(start, length)).fits) {
                 found.length = length;
                 found.owners.append(pending);
             }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVarLengthArray>
 
 class QEventLoop;
 
@@ -186,13 +187,14 @@ private:
     {
         qsizetype start = -1;
         qsizetype length = 0;
-        QList<const Pending *> owners;
+        QVarLengthArray<const Pending *, 4> owners;
     };
+    using Owners = QVarLengthArray<const Pending *, 4>;
     // The requests a frame may answer now: the one waiting, the late ones.
-    QList<const Pending *> owners() const;
+    Owners owners() const;
     // Takes, skips and sets aside frames in what has come, as far as it goes.
     void examine();
-    FoundReply findReply(const QList<const Pending *> &waiting);
+    FoundReply findReply(const Owners &waiting);
     void skipTo(qsizetype start, const Pending &reference);
     void setAside(const QString &why, quint64 LineStatistics::*counter, qsizetype end);
     void nextFrameFrom(qsizetype index);
