@@ -3,9 +3,8 @@
 #include "portname.h"
 
 #include <QSerialPort>
-#include <QSerialPortInfo>
 
-#include <cmath>
+#include <chrono>
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
@@ -14,9 +13,7 @@
 
 namespace {
 
-// A USB adapter holds bytes up to its latency timer (16 ms on Linux unless
-// lowered): silence shorter than that may be the adapter, not the line.
-constexpr int adapterSlackMs = 20;
+constexpr qint64 nsPerMs = 1'000'000;
 
 QString deviceFor(const QString &portText)
 {
@@ -27,12 +24,19 @@ QString deviceFor(const QString &portText)
     return number && *number > 0 ? commPortDevice(*number) : QString();
 }
 
+int wholeMs(qint64 ns)
+{
+    return int(std::max<qint64>((ns + nsPerMs - 1) / nsPerMs, 0));
+}
+
 } // namespace
 
 BusListener::BusListener(QObject *parent) : QObject(parent)
 {
     m_quiet.setSingleShot(true);
+    m_replyWait.setSingleShot(true);
     connect(&m_quiet, &QTimer::timeout, this, &BusListener::lineQuiet);
+    connect(&m_replyWait, &QTimer::timeout, this, &BusListener::replyWaitOver);
 }
 
 BusListener::~BusListener()
@@ -75,16 +79,20 @@ bool BusListener::open(const QString &portText, qint32 baud, QString *error)
         ::ioctl(int(m_port->handle()), TIOCSSERIAL, &serial);
     }
 #endif
-    // 3.5 characters of 11 bits end a frame; the adapter may be slower.
-    m_quiet.setInterval(int(std::ceil(3.5 * 11 * 1000 / std::max(baud, 1))) + adapterSlackMs);
+    // What the port holds from before was heard at no known time.
+    m_port->clear(QSerialPort::Input);
+    m_framer = BusFramer(baud);
+    m_pairer = ExchangePairer();
     m_clock.start();
+    m_wallStartUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
     connect(m_port, &QSerialPort::readyRead, this, &BusListener::read);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError) {
-            const QString description = m_port->errorString();
-            stop();
-            emit lost(description);
-        }
+        // A read that finds the line hung up fails again at once, for ever:
+        // every failure of the port ends the listening.
+        if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
+            fail(m_port->errorString());
     });
     return true;
 }
@@ -92,15 +100,21 @@ bool BusListener::open(const QString &portText, qint32 baud, QString *error)
 void BusListener::stop()
 {
     m_quiet.stop();
-    if (m_port) {
-        m_port->disconnect(this);
-        m_port->close();
-        m_port->deleteLater();
-        m_port = nullptr;
-        take(m_framer.lineQuiet());
-        for (const HeardExchange &exchange : m_pairer.flush())
-            emit exchangeHeard(exchange);
-    }
+    m_replyWait.stop();
+    if (!m_port)
+        return;
+    m_port->disconnect(this);
+    m_port->close();
+    m_port->deleteLater();
+    m_port = nullptr;
+    take(m_framer.lineQuiet());
+    report(m_pairer.flush());
+}
+
+void BusListener::fail(const QString &description)
+{
+    stop();
+    emit lost(description);
 }
 
 void BusListener::read()
@@ -109,22 +123,50 @@ void BusListener::read()
     if (bytes.isEmpty())
         return;
     take(m_framer.append(bytes, m_clock.nsecsElapsed()));
-    if (m_framer.isEmpty())
-        m_quiet.stop();
-    else
-        m_quiet.start();
+    wait();
 }
 
 void BusListener::lineQuiet()
 {
     take(m_framer.lineQuiet());
+    wait();
+}
+
+void BusListener::replyWaitOver()
+{
+    m_replyWaitEndsNs.reset();
+    report(m_pairer.expire(m_clock.nsecsElapsed()));
+    wait();
+}
+
+void BusListener::wait()
+{
+    if (!m_port)
+        return;
+    if (m_framer.isEmpty())
+        m_quiet.stop();
+    else
+        m_quiet.start(wholeMs(m_framer.quietNs()));
+    const std::optional<qint64> ends = m_pairer.waitEndsNs();
+    if (ends == m_replyWaitEndsNs && m_replyWait.isActive() == ends.has_value())
+        return;
+    m_replyWaitEndsNs = ends;
+    if (ends)
+        m_replyWait.start(wholeMs(*ends - m_clock.nsecsElapsed()) + 1);
+    else
+        m_replyWait.stop();
 }
 
 void BusListener::take(const QList<HeardFrame> &frames)
 {
     for (const HeardFrame &frame : frames) {
         emit frameHeard(frame);
-        for (const HeardExchange &exchange : m_pairer.take(frame))
-            emit exchangeHeard(exchange);
+        report(m_pairer.take(frame));
     }
+}
+
+void BusListener::report(const QList<HeardExchange> &exchanges)
+{
+    for (const HeardExchange &exchange : exchanges)
+        emit exchangeHeard(exchange);
 }

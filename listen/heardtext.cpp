@@ -40,12 +40,15 @@ QString heardMeaning(const HeardExchange &exchange)
         const quint8 function = request.bytes.size() >= 2 ? quint8(request.bytes[1]) : 0;
         return Text::tr("站 %1，功能码 %2").arg(quint8(request.bytes[0])).arg(hexByteText(function));
     }
-    const bool replied = exchange.kind == HeardExchange::Answered && exchange.reply.valid;
+    // A reply in doubt may be another request's: the request alone is said.
+    const bool replied = exchange.kind == HeardExchange::Answered && exchange.reply.valid && !exchange.inDoubt;
     QString meaning = describeExchange(request.bytes, replied ? exchange.reply.bytes : QByteArray());
     if (meaning.isEmpty())
         meaning = Text::tr("功能码 %1").arg(hexByteText(quint8(request.bytes[1])));
     if (exchange.kind == HeardExchange::Answered && !exchange.reply.valid)
         meaning += Text::tr("；应答 CRC 错误");
+    if (exchange.inDoubt)
+        meaning += Text::tr("；应答存疑：也可能是之前一个未获应答请求的迟到应答，未解读");
     return meaning;
 }
 
@@ -76,5 +79,7 @@ QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange)
         object.insert(QStringLiteral("reply_crc_ok"), exchange.reply.valid);
     if (exchange.kind == HeardExchange::Lone)
         object.insert(QStringLiteral("lone"), true);
+    if (exchange.inDoubt)
+        object.insert(QStringLiteral("in_doubt"), true);
     return object;
 }

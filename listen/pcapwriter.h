@@ -17,6 +17,7 @@ public:
     // `wallUsecs`: microseconds since the epoch.
     bool write(const QByteArray &frame, qint64 wallUsecs);
     void close() { m_file.close(); }
+    QString errorString() const { return m_file.errorString(); }
 
 private:
     QFile m_file;

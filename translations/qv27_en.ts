@@ -843,6 +843,10 @@
         <source>；应答 CRC 错误</source>
         <translation>; the reply has a bad CRC</translation>
     </message>
+    <message>
+        <source>；应答存疑：也可能是之前一个未获应答请求的迟到应答，未解读</source>
+        <translation>; the reply is in doubt: it may be the late reply to an earlier unanswered request, not decoded</translation>
+    </message>
 </context>
 <context>
     <name>ImportCommand</name>
@@ -1034,16 +1038,12 @@ Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
         <translation>listening on %1 (%2 baud), sending nothing; Ctrl-C stops</translation>
     </message>
     <message>
-        <source>无法写入 %1</source>
-        <translation>cannot write %1</translation>
+        <source>%1 次交换，%2 个坏帧，%3 次无应答，%4 次应答存疑</source>
+        <translation>%1 exchanges, %2 spoilt frames, %3 no reply, %4 replies in doubt</translation>
     </message>
     <message>
-        <source>%1 次交换，%2 个坏帧，%3 次无应答</source>
-        <translation>%1 exchanges, %2 spoilt frames, %3 no reply</translation>
-    </message>
-    <message>
-        <source>站 %1：%2 次交换，%3 个坏帧，%4 次无应答</source>
-        <translation>station %1: %2 exchanges, %3 spoilt frames, %4 no reply</translation>
+        <source>站 %1：%2 次交换，%3 个坏帧，%4 次无应答，%5 次应答存疑</source>
+        <translation>station %1: %2 exchanges, %3 spoilt frames, %4 no reply, %5 replies in doubt</translation>
     </message>
 </context>
 <context>

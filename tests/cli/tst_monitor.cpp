@@ -51,10 +51,12 @@ void TestMonitor::decodesAMastersTraffic_data()
     QTest::addColumn<QStringList>("meanings"); // of the lines printed, in order
     QTest::addColumn<QList<bool>>("replied");
 
+    // The last reply fits the request left unanswered before it as well:
+    // it is in doubt, and only its request is said.
     QTest::newRow("everything")
         << QStringList{} << QStringList{"Upper limit, channel 1 = 50", "Set Upper limit, channel 7 = 37.5",
                                         "Write Lower limit, channels 1–2", "Exception reply", "Read Update time",
-                                        "Channel count = 6"}
+                                        "Read Channel count; the reply is in doubt"}
         << QList<bool>{true, true, true, true, false, true};
     QTest::newRow("--writes") << QStringList{"--writes"}
                               << QStringList{"Set Upper limit, channel 7 = 37.5", "Write Lower limit, channels 1–2"}
@@ -95,9 +97,10 @@ void TestMonitor::decodesAMastersTraffic()
         QVERIFY2(line.value(QStringLiteral("meaning")).toString().startsWith(meanings[i]), qPrintable(lines[i]));
         QCOMPARE(!line.value(QStringLiteral("reply")).isNull(), replied[i]);
         QCOMPARE(line.value(QStringLiteral("station")).toInt(), 5);
+        QCOMPARE(line.value(QStringLiteral("in_doubt")).toBool(), meanings[i].contains(QStringLiteral("in doubt")));
     }
     // The summary counts everything heard, whatever was printed.
-    QVERIFY2(run.err.contains(QStringLiteral("6 exchanges, 0 spoilt frames, 1 no reply")), said(run));
+    QVERIFY2(run.err.contains(QStringLiteral("6 exchanges, 0 spoilt frames, 1 no reply, 1 replies in doubt")), said(run));
     // Not a byte came from the listener.
     QCOMPARE(sim->bytesFromTap(), 0);
 
