@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <utility>
+
 void MonitorCommand::start()
 {
     QString error;
@@ -20,6 +22,7 @@ void MonitorCommand::start()
     m_writingPcap = !m_options.pcap.isEmpty();
     connect(&m_listener, &BusListener::exchangeHeard, this, &MonitorCommand::heard);
     connect(&m_listener, &BusListener::frameHeard, this, &MonitorCommand::frame);
+    connect(&m_listener, &BusListener::caughtUp, this, &MonitorCommand::flushLines);
     connect(&m_listener, &BusListener::lost, this, [this](const QString &description) {
         m_console.error(tr("串口 %1 连接中断：%2").arg(m_options.port, description));
         finish(ExitFailed);
@@ -39,7 +42,7 @@ void MonitorCommand::cancel()
 
 void MonitorCommand::frame(const HeardFrame &frame)
 {
-    if (!m_writingPcap || m_pcap.write(frame.bytes, m_listener.wallUsecs(frame.atNs)))
+    if (!m_writingPcap || m_pcap.write(frame.bytes, m_listener.clock().epochUsecs(frame.atNs)))
         return;
     // A record that cannot be kept ends the listening, from the event loop:
     // the listener is still handing frames on.
@@ -65,11 +68,18 @@ void MonitorCommand::heard(const HeardExchange &exchange)
         return;
     if (m_options.logQuery.writesOnly && !exchange.isWrite())
         return;
-    const QDateTime time = m_listener.heardAt(exchange.request.atNs);
+    const QString time = m_listener.clock().isoText(exchange.request.atNs);
     if (m_options.json)
-        m_console.write(QJsonDocument(heardJson(time, exchange)).toJson(QJsonDocument::Compact) + '\n');
+        m_lines += QJsonDocument(heardJson(time, exchange)).toJson(QJsonDocument::Compact) + '\n';
     else
-        m_console.print(heardLine(time, exchange));
+        m_lines += (heardLine(time, exchange) + QLatin1Char('\n')).toUtf8();
+}
+
+void MonitorCommand::flushLines()
+{
+    // One write for all a read brought, rather than one a line.
+    if (!m_lines.isEmpty())
+        m_console.write(std::exchange(m_lines, {}));
 }
 
 void MonitorCommand::finish(int exitCode)
@@ -79,6 +89,7 @@ void MonitorCommand::finish(int exitCode)
     // What the listener still holds is said before the summary.
     m_duration.stop();
     m_listener.stop();
+    flushLines();
     m_finished = true;
     m_pcap.close();
     if (m_pcapFailed)

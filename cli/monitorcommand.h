@@ -4,7 +4,6 @@
 #include "ctlcommand.h"
 #include "pcapwriter.h"
 
-#include <QDateTime>
 #include <QMap>
 #include <QTimer>
 
@@ -33,6 +32,7 @@ private:
 
     void heard(const HeardExchange &exchange);
     void frame(const HeardFrame &frame);
+    void flushLines();
     void finish(int exitCode);
 
     BusListener m_listener;
@@ -42,5 +42,6 @@ private:
     QTimer m_duration;
     Counts m_total;
     QMap<int, Counts> m_stations;
+    QByteArray m_lines; // printed, not yet written
     bool m_finished = false;
 };

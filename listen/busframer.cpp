@@ -44,20 +44,39 @@ BusFramer::BusFramer(qint32 baudRate)
     m_quietNs = gapNs + adapterSlackNs;
 }
 
-QList<HeardFrame> BusFramer::append(const QByteArray &bytes, qint64 atNs)
+QList<HeardFrame> BusFramer::append(const QByteArray &bytes, qint64 atNs, std::optional<qint64> lastByteNs)
 {
     if (bytes.isEmpty())
         return {};
     const qint64 floorNs = m_lastReadNs;
-    const qint64 firstNs = std::max(atNs - m_byteNs * (bytes.size() - 1), floorNs);
+    const qint64 lastNs = std::max(std::min(lastByteNs.value_or(atNs), atNs), floorNs);
+    const qint64 firstNs = std::max(lastNs - m_byteNs * (bytes.size() - 1), floorNs);
     QList<HeardFrame> frames;
     if (!m_held.isEmpty() && firstNs - byteNs(m_held.size() - 1) > m_quietNs)
         frames = cut(true);
     m_held += bytes;
-    m_reads.append({m_held.size(), atNs, floorNs});
-    m_lastReadNs = atNs;
+    m_reads.append({m_held.size(), lastNs, floorNs});
+    m_lastReadNs = std::max(atNs, floorNs);
     frames += cut(false);
     return frames;
+}
+
+qsizetype BusFramer::missing() const
+{
+    if (m_held.isEmpty())
+        return 0;
+    const qsizetype length = frameLength(m_held, 0, expectsReply(0) ? FrameRole::Reply : FrameRole::Request);
+    return std::max<qsizetype>(length - m_held.size(), 0);
+}
+
+qsizetype BusFramer::replyLength() const
+{
+    return m_asked && m_held.isEmpty() ? m_asked->replyLength : 0;
+}
+
+qint64 BusFramer::lastByteNs() const
+{
+    return m_held.isEmpty() ? m_lastReadNs : byteNs(m_held.size() - 1);
 }
 
 QList<HeardFrame> BusFramer::lineQuiet()
@@ -69,7 +88,7 @@ qint64 BusFramer::byteNs(qsizetype index) const
 {
     for (const Read &read : m_reads)
         if (index < read.end)
-            return std::max(read.atNs - m_byteNs * (read.end - 1 - index), read.floorNs);
+            return std::max(read.lastNs - m_byteNs * (read.end - 1 - index), read.floorNs);
     return m_lastReadNs;
 }
 
@@ -138,7 +157,7 @@ void BusFramer::take(QList<HeardFrame> &frames, qsizetype length, FrameRole role
     // What the next frame will be taken for.
     const bool answers = expectsReply(0);
     if (role == FrameRole::Request || (role == FrameRole::Unknown && frame.valid && !answers))
-        m_asked = Asked{quint8(frame.bytes[0]), quint8(frame.bytes[1])};
+        m_asked = Asked{quint8(frame.bytes[0]), quint8(frame.bytes[1]), frame.valid ? replyLengthOf(frame.bytes) : 0};
     else if (role == FrameRole::Reply || answers)
         m_asked.reset(); // answered, if spoilt
 

@@ -49,17 +49,30 @@ public:
     qint64 quietNs() const { return m_quietNs; }
 
     // Bytes one read brought at `atNs`; the frames they complete, and those
-    // the silence before them ended.
-    QList<HeardFrame> append(const QByteArray &bytes, qint64 atNs);
+    // the silence before them ended. The last of them came then, or at
+    // `lastByteNs` where the reader knows better (a read made once they
+    // were due, after they had come), never before the read before.
+    QList<HeardFrame> append(const QByteArray &bytes, qint64 atNs, std::optional<qint64> lastByteNs = {});
     // The line has been quiet: whatever is held ends here.
     QList<HeardFrame> lineQuiet();
     bool isEmpty() const { return m_held.isEmpty(); }
+
+    // The bytes still to come of the frame begun, as its layout says; 0 when
+    // nothing is held or its length is not known yet.
+    qsizetype missing() const;
+    // The length of the reply due to the request just heard, when it sets
+    // one and nothing has come since; else 0.
+    qsizetype replyLength() const;
+    // When the last byte held came; the last read's time when none is held.
+    qint64 lastByteNs() const;
+    // How long `bytes` bytes take on the line.
+    qint64 wireNs(qsizetype bytes) const { return m_byteNs * bytes; }
 
 private:
     struct Read
     {
         qsizetype end = 0;  // in m_held, one past its last byte
-        qint64 atNs = 0;
+        qint64 lastNs = 0;  // when its last byte came
         qint64 floorNs = 0; // the read before it: none of its bytes had come then
     };
     struct Cut
@@ -71,6 +84,7 @@ private:
     {
         quint8 station = 0;
         quint8 function = 0;
+        qsizetype replyLength = 0;
     };
 
     QList<HeardFrame> cut(bool quiet);

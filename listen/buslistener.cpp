@@ -1,10 +1,17 @@
 #include "buslistener.h"
 
 #include "portname.h"
+#include "serialport.h"
 
 #include <QSerialPort>
+#include <QSocketNotifier>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
@@ -14,6 +21,10 @@
 namespace {
 
 constexpr qint64 nsPerMs = 1'000'000;
+// A read when due comes this long after: a pseudo-terminal's writer and a
+// USB adapter both hand bytes on up to a millisecond after they came, and
+// on a busy line the master's next request is then read with the reply.
+constexpr qint64 dueSlackNs = 3 * nsPerMs;
 
 QString deviceFor(const QString &portText)
 {
@@ -34,19 +45,19 @@ int wholeMs(qint64 ns)
 BusListener::BusListener(QObject *parent) : QObject(parent)
 {
     m_quiet.setSingleShot(true);
+    m_readDue.setSingleShot(true);
+    m_readDue.setTimerType(Qt::PreciseTimer);
     m_replyWait.setSingleShot(true);
     connect(&m_quiet, &QTimer::timeout, this, &BusListener::lineQuiet);
+    connect(&m_readDue, &QTimer::timeout, this, [this] { read(Wake::WhenDue); });
     connect(&m_replyWait, &QTimer::timeout, this, &BusListener::replyWaitOver);
 }
 
 BusListener::~BusListener()
 {
+    // Whoever listened is going too: nothing is reported to it.
+    blockSignals(true);
     stop();
-}
-
-bool BusListener::isOpen() const
-{
-    return m_port && m_port->isOpen();
 }
 
 bool BusListener::open(const QString &portText, qint32 baud, QString *error)
@@ -57,58 +68,74 @@ bool BusListener::open(const QString &portText, qint32 baud, QString *error)
         *error = tr("“%1”不是串口").arg(portText);
         return false;
     }
-    m_port = new QSerialPort(device, this);
-    m_port->setBaudRate(baud);
-    m_port->setDataBits(QSerialPort::Data8);
-    m_port->setParity(QSerialPort::NoParity);
-    m_port->setStopBits(QSerialPort::OneStop);
-    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    // QSerialPort sets the line up and says why a port does not open; the
+    // reading is done on a descriptor of the listener's own, so that it
+    // chooses when to be woken. Its settings are put back after QSerialPort
+    // has closed, which restores those from before.
+    QSerialPort port(device);
+    port.setBaudRate(baud);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
     // Read-only: a listener must never put a byte on the bus.
-    if (!m_port->open(QIODevice::ReadOnly)) {
-        *error = m_port->errorString();
-        delete m_port;
-        m_port = nullptr;
+    if (!port.open(QIODevice::ReadOnly)) {
+        *error = port.errorString();
+        return false;
+    }
+    termios line {};
+    const bool settingsRead = ::tcgetattr(int(port.handle()), &line) == 0;
+    m_fd = ::fcntl(int(port.handle()), F_DUPFD_CLOEXEC, 0);
+    const int openError = errno;
+    port.close();
+    // A read finds what has come, or EAGAIN: never 0 bytes but at the end.
+    line.c_cc[VMIN] = 1;
+    line.c_cc[VTIME] = 0;
+    if (!settingsRead || m_fd < 0 || ::tcsetattr(m_fd, TCSANOW, &line) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(m_fd < 0 ? openError : errno));
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
         return false;
     }
 #ifdef Q_OS_LINUX
     // Where the driver allows it, bytes are handed on as they come rather
     // than after the adapter's latency timer.
     serial_struct serial {};
-    if (::ioctl(int(m_port->handle()), TIOCGSERIAL, &serial) == 0) {
+    if (::ioctl(m_fd, TIOCGSERIAL, &serial) == 0) {
         serial.flags |= ASYNC_LOW_LATENCY;
-        ::ioctl(int(m_port->handle()), TIOCSSERIAL, &serial);
+        ::ioctl(m_fd, TIOCSSERIAL, &serial);
     }
 #endif
     // What the port holds from before was heard at no known time.
-    m_port->clear(QSerialPort::Input);
+    ::tcflush(m_fd, TCIFLUSH);
+
     m_framer = BusFramer(baud);
     m_pairer = ExchangePairer();
+    m_asking.reset();
+    m_turnarounds.clear();
+    m_onArrivalOnly = false;
     m_clock.start();
-    m_wallStartUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    connect(m_port, &QSerialPort::readyRead, this, &BusListener::read);
-    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        // A read that finds the line hung up fails again at once, for ever:
-        // every failure of the port ends the listening.
-        if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
-            fail(m_port->errorString());
-    });
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { read(Wake::OnArrival); });
     return true;
 }
 
 void BusListener::stop()
 {
     m_quiet.stop();
+    m_readDue.stop();
     m_replyWait.stop();
-    if (!m_port)
+    m_replyWaitEndsNs.reset();
+    if (m_fd < 0)
         return;
-    m_port->disconnect(this);
-    m_port->close();
-    m_port->deleteLater();
-    m_port = nullptr;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
     take(m_framer.lineQuiet());
     report(m_pairer.flush());
+    emit caughtUp();
 }
 
 void BusListener::fail(const QString &description)
@@ -117,42 +144,119 @@ void BusListener::fail(const QString &description)
     emit lost(description);
 }
 
-void BusListener::read()
+bool BusListener::readPort(QByteArray &bytes, QString *error)
 {
-    const QByteArray bytes = m_port->readAll();
-    if (bytes.isEmpty())
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+        if (n > 0) {
+            bytes.append(chunk, n);
+            if (size_t(n) < sizeof chunk)
+                return true;
+            continue;
+        }
+        if (n == 0) {
+            // The end of a line: its far side hung up, or the device went.
+            *error = describeSerialError(QSerialPort::ResourceError, QString());
+            return false;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return true;
+        *error = describeSerialError(errno == EIO || errno == ENXIO || errno == ENODEV ? QSerialPort::ResourceError
+                                                                                        : QSerialPort::ReadError,
+                                     QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+}
+
+void BusListener::read(Wake why)
+{
+    if (m_fd < 0)
         return;
-    take(m_framer.append(bytes, m_clock.nsecsElapsed()));
-    wait();
+    const qint64 now = m_clock.elapsedNs();
+    QByteArray bytes;
+    QString error;
+    if (!readPort(bytes, &error)) {
+        fail(error);
+        return;
+    }
+    if (bytes.isEmpty()) {
+        // Not there yet when due: slower than before, or nothing.
+        m_onArrivalOnly = m_onArrivalOnly || why == Wake::WhenDue;
+        pace(false);
+        return;
+    }
+    // Bytes read as they came, or still coming when due, came when they
+    // were read, and start a reply at a time to learn from. Bytes all in
+    // when due came following on from what was awaited, as the line
+    // carries them, not all at the read.
+    const bool asTheyCame = why == Wake::OnArrival || bytes.size() < m_dueBytes;
+    if (m_asking && m_framer.isEmpty())
+        m_asking->replyStartHeard = asTheyCame;
+    const std::optional<qint64> lastByteNs =
+        asTheyCame ? std::nullopt : std::optional<qint64>(m_dueFollowsNs + m_framer.wireNs(bytes.size()));
+    m_onArrivalOnly = false;
+    take(m_framer.append(bytes, now, lastByteNs));
+    pace(true);
+    emit caughtUp();
 }
 
 void BusListener::lineQuiet()
 {
     take(m_framer.lineQuiet());
-    wait();
+    pace(false);
+    emit caughtUp();
 }
 
 void BusListener::replyWaitOver()
 {
     m_replyWaitEndsNs.reset();
-    report(m_pairer.expire(m_clock.nsecsElapsed()));
-    wait();
+    report(m_pairer.expire(m_clock.elapsedNs()));
+    pace(false);
+    emit caughtUp();
 }
 
-void BusListener::wait()
+void BusListener::pace(bool bytesCame)
 {
-    if (!m_port)
+    if (m_fd < 0)
         return;
-    if (m_framer.isEmpty())
-        m_quiet.stop();
+    // What is awaited, if anything: the rest of a frame, or a reply.
+    m_dueBytes = 0;
+    if (!m_onArrivalOnly) {
+        if (const qsizetype missing = m_framer.missing(); missing > 0) {
+            m_dueBytes = missing;
+            m_dueFollowsNs = m_framer.lastByteNs();
+        } else if (const qsizetype length = m_framer.replyLength(); length > 0 && m_asking) {
+            const auto turnaround = m_turnarounds.constFind(m_asking->station);
+            if (turnaround != m_turnarounds.cend() && turnaround->sinceHeard < Turnaround::probeEvery) {
+                m_dueBytes = length;
+                m_dueFollowsNs = m_asking->endNs + turnaround->shortest();
+            }
+        }
+    }
+    const bool due = m_dueBytes > 0;
+    m_notifier->setEnabled(!due);
+    if (due)
+        m_readDue.start(wholeMs(m_dueFollowsNs + m_framer.wireNs(m_dueBytes) + dueSlackNs - m_clock.elapsedNs()));
     else
+        m_readDue.stop();
+
+    // The silence is timed from the last byte read; while the rest of a
+    // frame is due and unread, the line is not known to be quiet.
+    if (m_framer.isEmpty() || due)
+        m_quiet.stop();
+    else if (bytesCame || !m_quiet.isActive())
         m_quiet.start(wholeMs(m_framer.quietNs()));
-    const std::optional<qint64> ends = m_pairer.waitEndsNs();
+
+    // A read when due comes first, and looks again.
+    const std::optional<qint64> ends = due ? std::nullopt : m_pairer.waitEndsNs();
     if (ends == m_replyWaitEndsNs && m_replyWait.isActive() == ends.has_value())
         return;
     m_replyWaitEndsNs = ends;
     if (ends)
-        m_replyWait.start(wholeMs(*ends - m_clock.nsecsElapsed()) + 1);
+        m_replyWait.start(wholeMs(*ends - m_clock.elapsedNs()) + 1);
     else
         m_replyWait.stop();
 }
@@ -160,6 +264,17 @@ void BusListener::wait()
 void BusListener::take(const QList<HeardFrame> &frames)
 {
     for (const HeardFrame &frame : frames) {
+        if (frame.role == FrameRole::Request && frame.valid) {
+            m_asking = Asking{quint8(frame.bytes[0]), frame.endNs};
+            if (const auto turnaround = m_turnarounds.find(m_asking->station); turnaround != m_turnarounds.end())
+                ++turnaround->sinceHeard;
+        } else {
+            // A reply whose first bytes were read as they came says how
+            // soon this station answers.
+            if (m_asking && m_asking->replyStartHeard && frame.role == FrameRole::Reply && frame.valid)
+                m_turnarounds[m_asking->station].heard(frame.atNs - m_asking->endNs);
+            m_asking.reset();
+        }
         emit frameHeard(frame);
         report(m_pairer.take(frame));
     }
@@ -169,4 +284,17 @@ void BusListener::report(const QList<HeardExchange> &exchanges)
 {
     for (const HeardExchange &exchange : exchanges)
         emit exchangeHeard(exchange);
+}
+
+void BusListener::Turnaround::heard(qint64 ns)
+{
+    recent[size_t(next)] = std::clamp<qint64>(ns, 0, ExchangePairer::replyBoundNs);
+    next = (next + 1) % kept;
+    count = std::min(count + 1, kept);
+    sinceHeard = 0;
+}
+
+qint64 BusListener::Turnaround::shortest() const
+{
+    return *std::min_element(recent.cbegin(), recent.cbegin() + count);
 }

@@ -2,22 +2,35 @@
 
 #include "busframer.h"
 #include "exchangepairer.h"
+#include "wallclock.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <optional>
 
-class QSerialPort;
+class QSocketNotifier;
 
 // Listens on a serial port that taps an RS-485 bus, and never sends: the
 // port is opened read-only. What it hears from the moment it opens (bytes
 // waiting in the port from before are dropped) is cut into frames and paired
-// into exchanges, each as soon as the line falls quiet after it, or sooner
-// when its layout ends it. A port that fails ends the listening.
+// into exchanges, each handed on once its layout ends it or the line falls
+// quiet after it. A port that fails (hung up, unplugged, a read error) ends
+// the listening.
+//
+// Waking for every few bytes a line hands on would cost more than all the
+// rest, so while something is due the port is not watched and its bytes
+// wait in it: the rest of a frame whose length is known is read once its
+// wire time has passed, and a reply once the station's turnaround and the
+// reply's length say it is over. Only where nothing is due does the next
+// byte wake the listener. Bytes read as they came are stamped by the read,
+// less their wire time; bytes all in when due, as following on from what
+// was awaited (never after the read). The turnaround is the shortest of the
+// station's last few heard as they came; every 16th reply is awaited so, to
+// keep it true.
 class BusListener : public QObject
 {
     Q_OBJECT
@@ -30,36 +43,74 @@ public:
     bool open(const QString &portText, qint32 baud, QString *error);
     // Ends listening: a request still waiting is reported unanswered.
     void stop();
-    bool isOpen() const;
+    bool isOpen() const { return m_fd >= 0; }
 
-    // A time on the frames' clock as the wall clock had it: microseconds
-    // since the epoch, and the local time.
-    qint64 wallUsecs(qint64 ns) const { return m_wallStartUs + ns / 1000; }
-    QDateTime heardAt(qint64 ns) const { return QDateTime::fromMSecsSinceEpoch(wallUsecs(ns) / 1000); }
+    // The clock the frames' times are on, and the wall clock they show as.
+    const WallClock &clock() const { return m_clock; }
 
 signals:
     void frameHeard(const HeardFrame &frame);
     void exchangeHeard(const HeardExchange &exchange);
-    // The port failed (unplugged, hung up, a read error): listening has ended.
+    // Everything read so far has been handed on: a moment to flush what
+    // was written of it.
+    void caughtUp();
+    // The port failed: listening has ended.
     void lost(const QString &description);
 
 private:
-    void read();
+    enum class Wake : quint8 {
+        OnArrival, // the port said bytes had come
+        WhenDue,   // what was awaited should be in
+    };
+    // The request last heard, while its reply is awaited.
+    struct Asking
+    {
+        quint8 station = 0;
+        qint64 endNs = 0;
+        bool replyStartHeard = false; // its reply's first bytes were read as they came
+    };
+    // How soon a station answers: from a request's last byte to its reply's
+    // first, as last heard when the reply was read as it came.
+    struct Turnaround
+    {
+        static constexpr int kept = 4;
+        static constexpr int probeEvery = 16;
+        std::array<qint64, kept> recent{};
+        int count = 0;
+        int next = 0;
+        int sinceHeard = 0; // requests since a reply was last heard as it came
+
+        void heard(qint64 ns);
+        qint64 shortest() const;
+    };
+
+    void read(Wake why);
+    // Everything the port holds; false, said, when the line has failed.
+    bool readPort(QByteArray &bytes, QString *error);
     void lineQuiet();
     void replyWaitOver();
     void fail(const QString &description);
     void take(const QList<HeardFrame> &frames);
     void report(const QList<HeardExchange> &exchanges);
-    // The timers for the silence after the bytes held and for the reply
-    // awaited; neither runs while there is nothing to wait for.
-    void wait();
+    // When to read next, and the timers for the silence after the bytes
+    // held and for the reply awaited; none runs with nothing to wait for.
+    void pace(bool bytesCame);
 
-    QSerialPort *m_port = nullptr;
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
     BusFramer m_framer;
     ExchangePairer m_pairer;
-    QElapsedTimer m_clock;
-    qint64 m_wallStartUs = 0;
+    WallClock m_clock;
     QTimer m_quiet;
+    QTimer m_readDue;
     QTimer m_replyWait;
     std::optional<qint64> m_replyWaitEndsNs;
+
+    std::optional<Asking> m_asking;
+    QHash<quint8, Turnaround> m_turnarounds;
+    // What a read when due awaits: this many bytes, following on from this time.
+    qsizetype m_dueBytes = 0;
+    qint64 m_dueFollowsNs = 0;
+    // A read when due found nothing: the bytes themselves wake it now.
+    bool m_onArrivalOnly = false;
 };

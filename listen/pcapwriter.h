@@ -20,5 +20,7 @@ public:
     QString errorString() const { return m_file.errorString(); }
 
 private:
+    bool writeAll(const QByteArray &bytes);
+
     QFile m_file;
 };

@@ -446,9 +446,9 @@ void TestBusFramer::doubtIsDecodedForNeither()
     const QString meaning = heardMeaning(doubt);
     QVERIFY2(meaning.startsWith(QStringLiteral("读取通道 7 下限值；应答存疑")), qPrintable(meaning));
     QVERIFY2(!meaning.contains(QStringLiteral("37.5")), qPrintable(meaning));
-    const QString line = heardLine(QDateTime::currentDateTime(), doubt);
+    const QString line = heardLine(QStringLiteral("2026-12-14T05:00:00.000"), doubt);
     QVERIFY2(line.endsWith(meaning) && line.contains(hex(upperReply)), qPrintable(line));
-    const QJsonObject json = heardJson(QDateTime::currentDateTime(), doubt);
+    const QJsonObject json = heardJson(QStringLiteral("2026-12-14T05:00:00.000"), doubt);
     QCOMPARE(json.value(QStringLiteral("in_doubt")).toBool(), true);
     QCOMPARE(json.value(QStringLiteral("meaning")).toString(), meaning);
     // Its request's time, not the reply's.
