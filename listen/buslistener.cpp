@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,9 +23,8 @@ namespace {
 
 constexpr qint64 nsPerMs = 1'000'000;
 // A read when due comes this long after: a pseudo-terminal's writer and a
-// USB adapter both hand bytes on up to a millisecond after they came, and
-// on a busy line the master's next request is then read with the reply.
-constexpr qint64 dueSlackNs = 3 * nsPerMs;
+// USB adapter both hand bytes on up to a millisecond after they came.
+constexpr qint64 dueSlackNs = nsPerMs;
 
 QString deviceFor(const QString &portText)
 {
@@ -113,8 +113,11 @@ bool BusListener::open(const QString &portText, qint32 baud, QString *error)
     m_framer = BusFramer(baud);
     m_pairer = ExchangePairer();
     m_asking.reset();
-    m_turnarounds.clear();
+    m_rhythm = LineRhythm();
     m_onArrivalOnly = false;
+    m_backToBack = false;
+    m_startHeard = false;
+    m_lastReplyEndNs.reset();
     m_clock.start();
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { read(Wake::OnArrival); });
@@ -185,26 +188,44 @@ void BusListener::read(Wake why)
     if (bytes.isEmpty()) {
         // Not there yet when due: slower than before, or nothing.
         m_onArrivalOnly = m_onArrivalOnly || why == Wake::WhenDue;
+        m_backToBack = false;
         pace(false);
         return;
     }
-    // Bytes read as they came, or still coming when due, came when they
-    // were read, and start a reply at a time to learn from. Bytes all in
-    // when due came following on from what was awaited, as the line
-    // carries them, not all at the read.
-    const bool asTheyCame = why == Wake::OnArrival || bytes.size() < m_dueBytes;
-    if (m_asking && m_framer.isEmpty())
-        m_asking->replyStartHeard = asTheyCame;
-    const std::optional<qint64> lastByteNs =
-        asTheyCame ? std::nullopt : std::optional<qint64>(m_dueFollowsNs + m_framer.wireNs(bytes.size()));
     m_onArrivalOnly = false;
-    take(m_framer.append(bytes, now, lastByteNs));
+    m_replyThisRead = false;
+    m_replyThenRequest = false;
+    // Bytes all in when due came as the line carries them: each piece
+    // awaited following on from what came before it, not all at the read.
+    qsizetype at = 0;
+    if (why == Wake::WhenDue) {
+        for (const Awaited &piece : std::as_const(m_awaited)) {
+            if (bytes.size() - at < piece.bytes)
+                break;
+            const qint64 endNs = std::min(piece.endNs, now);
+            const bool last = at + piece.bytes == bytes.size();
+            if (m_framer.isEmpty())
+                m_startHeard = false;
+            take(m_framer.append(bytes.sliced(at, piece.bytes), last ? now : endNs, endNs));
+            at += piece.bytes;
+        }
+    }
+    // The rest were read as they came, or still coming when due: a frame
+    // they start began at a time to learn from, unless pieces came before
+    // them in this read.
+    if (at < bytes.size()) {
+        if (m_framer.isEmpty())
+            m_startHeard = at == 0;
+        take(m_framer.append(bytes.sliced(at), now));
+    }
+    m_backToBack = why == Wake::WhenDue && at > 0 && m_replyThenRequest && m_framer.isEmpty() && m_asking;
     pace(true);
     emit caughtUp();
 }
 
 void BusListener::lineQuiet()
 {
+    m_backToBack = false;
     take(m_framer.lineQuiet());
     pace(false);
     emit caughtUp();
@@ -222,24 +243,31 @@ void BusListener::pace(bool bytesCame)
 {
     if (m_fd < 0)
         return;
-    // What is awaited, if anything: the rest of a frame, or a reply.
-    m_dueBytes = 0;
+    // What is awaited, if anything: the rest of a frame, or a reply; and
+    // from a master that asks again at once, its next exchange too.
+    m_awaited.clear();
     if (!m_onArrivalOnly) {
         if (const qsizetype missing = m_framer.missing(); missing > 0) {
-            m_dueBytes = missing;
-            m_dueFollowsNs = m_framer.lastByteNs();
+            m_awaited.append({missing, m_framer.lastByteNs() + m_framer.wireNs(missing)});
         } else if (const qsizetype length = m_framer.replyLength(); length > 0 && m_asking) {
-            const auto turnaround = m_turnarounds.constFind(m_asking->station);
-            if (turnaround != m_turnarounds.cend() && turnaround->sinceHeard < Turnaround::probeEvery) {
-                m_dueBytes = length;
-                m_dueFollowsNs = m_asking->endNs + turnaround->shortest();
+            if (const std::optional<qint64> turnaround = m_rhythm.turnaroundNs(m_asking->station)) {
+                const qint64 replyEnd = m_asking->endNs + *turnaround + m_framer.wireNs(length);
+                m_awaited.append({length, replyEnd});
+                // Not heard yet, the master's gap is no longer than the slack
+                // that found its request in with the reply.
+                if (m_backToBack) {
+                    const qint64 requestEnd =
+                        replyEnd + m_rhythm.gapNs().value_or(0) + m_framer.wireNs(m_asking->length);
+                    m_awaited.append({m_asking->length, requestEnd});
+                    m_awaited.append({length, requestEnd + *turnaround + m_framer.wireNs(length)});
+                }
             }
         }
     }
-    const bool due = m_dueBytes > 0;
+    const bool due = !m_awaited.isEmpty();
     m_notifier->setEnabled(!due);
     if (due)
-        m_readDue.start(wholeMs(m_dueFollowsNs + m_framer.wireNs(m_dueBytes) + dueSlackNs - m_clock.elapsedNs()));
+        m_readDue.start(wholeMs(m_awaited.last().endNs + dueSlackNs - m_clock.elapsedNs()));
     else
         m_readDue.stop();
 
@@ -264,16 +292,25 @@ void BusListener::pace(bool bytesCame)
 void BusListener::take(const QList<HeardFrame> &frames)
 {
     for (const HeardFrame &frame : frames) {
+        // Only the frame begun in a read as its bytes came has a start to
+        // learn the line's rhythm from.
+        const bool startHeard = std::exchange(m_startHeard, false);
         if (frame.role == FrameRole::Request && frame.valid) {
-            m_asking = Asking{quint8(frame.bytes[0]), frame.endNs};
-            if (const auto turnaround = m_turnarounds.find(m_asking->station); turnaround != m_turnarounds.end())
-                ++turnaround->sinceHeard;
-        } else {
-            // A reply whose first bytes were read as they came says how
-            // soon this station answers.
-            if (m_asking && m_asking->replyStartHeard && frame.role == FrameRole::Reply && frame.valid)
-                m_turnarounds[m_asking->station].heard(frame.atNs - m_asking->endNs);
+            if (startHeard && m_lastReplyEndNs)
+                m_rhythm.askedAgain(frame.atNs - *m_lastReplyEndNs);
+            m_replyThenRequest = m_replyThenRequest || m_replyThisRead;
+            m_asking = Asking{quint8(frame.bytes[0]), frame.endNs, frame.bytes.size()};
+            m_rhythm.asked(m_asking->station);
+            m_lastReplyEndNs.reset();
+        } else if (frame.role == FrameRole::Reply && frame.valid && m_asking) {
+            if (startHeard)
+                m_rhythm.answered(m_asking->station, frame.atNs - m_asking->endNs);
+            m_replyThisRead = true;
+            m_lastReplyEndNs = frame.endNs;
             m_asking.reset();
+        } else {
+            m_asking.reset();
+            m_lastReplyEndNs.reset();
         }
         emit frameHeard(frame);
         report(m_pairer.take(frame));
@@ -284,17 +321,4 @@ void BusListener::report(const QList<HeardExchange> &exchanges)
 {
     for (const HeardExchange &exchange : exchanges)
         emit exchangeHeard(exchange);
-}
-
-void BusListener::Turnaround::heard(qint64 ns)
-{
-    recent[size_t(next)] = std::clamp<qint64>(ns, 0, ExchangePairer::replyBoundNs);
-    next = (next + 1) % kept;
-    count = std::min(count + 1, kept);
-    sinceHeard = 0;
-}
-
-qint64 BusListener::Turnaround::shortest() const
-{
-    return *std::min_element(recent.cbegin(), recent.cbegin() + count);
 }

@@ -2,14 +2,14 @@
 
 #include "busframer.h"
 #include "exchangepairer.h"
+#include "linerhythm.h"
 #include "wallclock.h"
 
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <array>
 #include <optional>
 
 class QSocketNotifier;
@@ -25,12 +25,11 @@ class QSocketNotifier;
 // rest, so while something is due the port is not watched and its bytes
 // wait in it: the rest of a frame whose length is known is read once its
 // wire time has passed, and a reply once the station's turnaround and the
-// reply's length say it is over. Only where nothing is due does the next
+// reply's length say it is over (LineRhythm), with the next exchange of a
+// master that asks again at once. Only where nothing is due does the next
 // byte wake the listener. Bytes read as they came are stamped by the read,
-// less their wire time; bytes all in when due, as following on from what
-// was awaited (never after the read). The turnaround is the shortest of the
-// station's last few heard as they came; every 16th reply is awaited so, to
-// keep it true.
+// less their wire time; bytes all in when due, piece by piece as the line
+// carries them, following on from what came before (never after the read).
 class BusListener : public QObject
 {
     Q_OBJECT
@@ -67,21 +66,13 @@ private:
     {
         quint8 station = 0;
         qint64 endNs = 0;
-        bool replyStartHeard = false; // its reply's first bytes were read as they came
+        qsizetype length = 0;
     };
-    // How soon a station answers: from a request's last byte to its reply's
-    // first, as last heard when the reply was read as it came.
-    struct Turnaround
+    // Bytes awaited: this many, the last of them due to come at endNs.
+    struct Awaited
     {
-        static constexpr int kept = 4;
-        static constexpr int probeEvery = 16;
-        std::array<qint64, kept> recent{};
-        int count = 0;
-        int next = 0;
-        int sinceHeard = 0; // requests since a reply was last heard as it came
-
-        void heard(qint64 ns);
-        qint64 shortest() const;
+        qsizetype bytes = 0;
+        qint64 endNs = 0;
     };
 
     void read(Wake why);
@@ -107,10 +98,17 @@ private:
     std::optional<qint64> m_replyWaitEndsNs;
 
     std::optional<Asking> m_asking;
-    QHash<quint8, Turnaround> m_turnarounds;
-    // What a read when due awaits: this many bytes, following on from this time.
-    qsizetype m_dueBytes = 0;
-    qint64 m_dueFollowsNs = 0;
+    std::optional<qint64> m_lastReplyEndNs; // the last frame taken was a reply, ending then
+    LineRhythm m_rhythm;
+    // What a read when due awaits, in the order the line carries it.
+    QList<Awaited> m_awaited;
     // A read when due found nothing: the bytes themselves wake it now.
     bool m_onArrivalOnly = false;
+    // The frame begun was begun in a read as its bytes came.
+    bool m_startHeard = false;
+    // The last read brought a reply and then the master's next request: it
+    // asks again at once, and its next exchange is read with this one.
+    bool m_backToBack = false;
+    bool m_replyThisRead = false;
+    bool m_replyThenRequest = false;
 };
