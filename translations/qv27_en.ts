@@ -2436,10 +2436,6 @@ Write the report anyway?</translation>
         <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
     <message>
-        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
-        <translation>log, monitor: only writes (functions 6 and 16).</translation>
-    </message>
-    <message>
         <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
         <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
     </message>
@@ -2601,6 +2597,10 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
     <message>
         <source>export 需要一个备份文件或 --port</source>
         <translation>export needs a backup file or --port</translation>
+    </message>
+    <message>
+        <source>log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。</source>
+        <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
     </message>
 </context>
 <context>
