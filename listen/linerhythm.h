@@ -9,13 +9,13 @@
 // How a line has been heard to go, to tell when bytes awaited should be in:
 // how soon each station answers a request (from the request's last byte to
 // its reply's first) and how soon the master asks again after a reply, each
-// the shortest of the last four heard as the bytes came. Every 16th request
+// the shortest of the last four heard as the bytes came. Every 64th request
 // to a station its reply is to be heard so again, so that a station grown
 // faster is not waited for too long.
 class LineRhythm
 {
 public:
-    static constexpr int probeEvery = 16;
+    static constexpr int probeEvery = 64;
 
     // A request to `station` was heard.
     void asked(quint8 station);
