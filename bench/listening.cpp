@@ -4,55 +4,70 @@
 #include "report.h"
 #include "requestframes.h"
 #include "simprocess.h"
-#include "stopwatch.h"
 #include "transaction.h"
 
-#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 namespace {
 
-constexpr int seconds10 = 10;
+constexpr int busySeconds = 10;
 
-double cpuSeconds(const rusage &usage)
+// A running process's time on a CPU and the times it slept and was woken,
+// from /proc: measured over the busy seconds alone, its start-up left out.
+struct Usage
 {
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    bool read = false;
+    qint64 cpuNs = 0;
+    qint64 wakeUps = 0;
+};
+
+Usage usageOf(qint64 pid)
+{
+    Usage usage;
+    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+        return usage;
+    usage.cpuNs = schedstat.readAll().split(' ').value(0).toLongLong(&usage.read);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            usage.wakeUps = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return usage;
 }
 
-} // namespace
-
-bool benchListening()
+struct Listened
 {
+    bool ran = false;
+    double cpuPercent = 0; // of one core, over the busy seconds
+    qint64 wakeUps = 0;    // times it slept and was woken meanwhile
+    int answered = 0;      // exchanges the master had answered
+    QByteArray out;        // what the listener printed
+};
+
+// `program` listening on the simulator's tap (the tap's path after
+// `arguments`) while a master reads a 10-register block again and again,
+// each read sent as soon as the last one is answered, for the busy seconds.
+Listened listenWhileBusy(const QString &program, const QStringList &arguments)
+{
+    Listened listened;
     QTemporaryDir dir;
     const QString tap = dir.filePath(QStringLiteral("tap"));
     SimProcess simulator({QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--tap"), tap});
     LineSession master;
-    if (!simulator.isValid() || !master.open(simulator.slavePath(), 115200)) {
-        printNote(QStringLiteral("listening skipped: no simulator or no port"));
-        return false;
-    }
+    if (!simulator.isValid() || !master.open(simulator.slavePath(), 115200))
+        return listened;
+    QProcess listener;
+    listener.start(program, arguments + QStringList{tap});
+    if (!listener.waitForStarted())
+        return listened;
 
-    rusage before {};
-    getrusage(RUSAGE_CHILDREN, &before);
-    QProcess monitor;
-    monitor.start(QStringLiteral(QV27CTL_PROGRAM),
-                  {QStringLiteral("monitor"), QStringLiteral("--port"), tap, QStringLiteral("--baud"),
-                   QStringLiteral("115200"), QStringLiteral("--duration"), QString::number(seconds10 + 2)});
-    if (!monitor.waitForStarted()) {
-        printNote(QStringLiteral("listening skipped: qv27ctl did not start"));
-        return false;
-    }
-
-    // The master: a read of a 10-register block, again and again, each
-    // sent as soon as the last one is answered, for 10 s.
-    int answered = 0;
     bool going = true;
+    Usage before;
+    Usage after;
     Transaction &line = master.transaction();
     const auto next = [&line] {
         Exchange exchange;
@@ -60,35 +75,71 @@ bool benchListening()
         line.submit(exchange);
     };
     QObject::connect(&line, &Transaction::finished, &line, [&](const ExchangeResult &result) {
-        answered += result.answered();
+        listened.answered += result.answered();
         if (going)
             next();
     });
     QEventLoop loop;
-    QTimer::singleShot(1000, &loop, [&] { next(); }); // once the monitor listens
-    QTimer::singleShot(1000 + seconds10 * 1000, &loop, [&] { going = false; });
-    QObject::connect(&monitor, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, [&] { // once the listener listens
+        before = usageOf(listener.processId());
+        next();
+    });
+    QTimer::singleShot(1000 + busySeconds * 1000, &loop, [&] {
+        after = usageOf(listener.processId());
+        going = false;
+    });
+    QObject::connect(&listener, &QProcess::finished, &loop, &QEventLoop::quit);
     loop.exec();
 
-    rusage after {};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const double cpu = cpuSeconds(after) - cpuSeconds(before);
-    const QList<QByteArray> lines = monitor.readAllStandardOutput().split('\n');
+    listened.ran = before.read && after.read && listener.exitStatus() == QProcess::NormalExit && listener.exitCode() == 0;
+    listened.cpuPercent = double(after.cpuNs - before.cpuNs) / 1e9 / busySeconds * 100;
+    listened.wakeUps = after.wakeUps - before.wakeUps;
+    listened.out = listener.readAllStandardOutput();
+    return listened;
+}
+
+QString percent(double value)
+{
+    return QString::number(value, 'f', 2) + QStringLiteral(" %");
+}
+
+} // namespace
+
+bool benchListening()
+{
+    const QString name = QStringLiteral("monitor, line busy at 115200 baud, 10 s");
+    const QString seconds = QString::number(busySeconds + 2);
+    // The reference first: the least a Qt program does to hear the tap.
+    const Listened bare = listenWhileBusy(QStringLiteral(QV27_TAP_READER_PROGRAM),
+                                          {QStringLiteral("--baud"), QStringLiteral("115200"),
+                                           QStringLiteral("--duration"), seconds, QStringLiteral("--port")});
+    const Listened ours = listenWhileBusy(QStringLiteral(QV27CTL_PROGRAM),
+                                          {QStringLiteral("monitor"), QStringLiteral("--baud"), QStringLiteral("115200"),
+                                           QStringLiteral("--duration"), seconds, QStringLiteral("--port")});
+    if (!bare.ran || !ours.ran) {
+        printNote(QStringLiteral("listening skipped: no simulator, no port, or a listener that failed"));
+        return false;
+    }
+
     int heard = 0;
     int paired = 0;
-    for (const QByteArray &l : lines) {
-        if (l.isEmpty())
+    for (const QByteArray &line : ours.out.split('\n')) {
+        if (line.isEmpty())
             continue;
         ++heard;
-        paired += l.contains("\t01 03 14 ");
+        paired += line.contains("\t01 03 14 ");
     }
-    const int lost = answered - paired;
-    printRow({QStringLiteral("monitor, line busy at 115200 baud, 10 s"), QStringLiteral("CPU/s"),
-              QString::number(cpu / seconds10 * 100, 'f', 2) + QStringLiteral(" %"),
-              QStringLiteral("%1 exchanges heard").arg(heard), QString(), QStringLiteral("< 2 %"),
-              verdict(cpu / seconds10 < 0.02, false)});
-    printRow({QStringLiteral("monitor, line busy at 115200 baud, 10 s"), QStringLiteral("lost"),
-              QString::number(lost), QStringLiteral("%1 answered by the master").arg(answered), QString(),
-              QStringLiteral("0"), verdict(lost == 0 && heard == paired, false)});
+    const int lost = ours.answered - paired;
+    printRow({name, QStringLiteral("CPU/s"), percent(ours.cpuPercent), percent(bare.cpuPercent) + QStringLiteral(" bare reader"),
+              ratioText(ours.cpuPercent / qMax(bare.cpuPercent, 1e-6)), QStringLiteral("< 2 %"),
+              verdict(ours.cpuPercent < 2, false)});
+    // Two frames an exchange: a reader woken for each byte the line hands
+    // on wakes several times a frame.
+    const auto perExchange = [](const Listened &l) { return double(l.wakeUps) / qMax(l.answered, 1); };
+    printRow({name, QStringLiteral("wakes/exch"), ratioText(perExchange(ours)),
+              ratioText(perExchange(bare)) + QStringLiteral(" bare reader"),
+              ratioText(perExchange(ours) / qMax(perExchange(bare), 1e-6)), QStringLiteral("(report)")});
+    printRow({name, QStringLiteral("lost"), QString::number(lost), QStringLiteral("%1 answered by the master").arg(ours.answered),
+              QString(), QStringLiteral("0"), verdict(lost == 0 && heard == paired, false)});
     return true;
 }

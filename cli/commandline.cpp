@@ -187,7 +187,7 @@ void describeCommandLine(QCommandLineParser &parser)
         {Opt::stats, Text::tr("结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。")},
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
          QStringLiteral("date")},
-        {Opt::writes, Text::tr("log、monitor：只列出写入（功能码 6 和 16）。")},
+        {Opt::writes, Text::tr("log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。")},
         {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
          QStringLiteral("file")},
         {Opt::duration, Text::tr("monitor：监听这么多秒后停止（默认直到 Ctrl-C）。"), QStringLiteral("s")},

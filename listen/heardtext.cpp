@@ -1,10 +1,10 @@
 #include "heardtext.h"
 
-#include "exchangelog.h"
 #include "exchangemeaning.h"
 #include "monitortext.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <cmath>
 
@@ -14,6 +14,23 @@ struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(HeardText)
 };
+
+// A master asks for the same registers again and again, and they mostly
+// hold the same values: what a pair of frames meant is worked out once, for
+// the last few hundred pairs heard.
+QString describedExchange(const QByteArray &request, const QByteArray &reply)
+{
+    static QHash<QByteArray, QString> described;
+    constexpr qsizetype kept = 256;
+    QByteArray key;
+    key.reserve(1 + request.size() + reply.size());
+    key.append(char(request.size())).append(request).append(reply);
+    if (const auto it = described.constFind(key); it != described.cend())
+        return *it;
+    if (described.size() >= kept)
+        described.clear();
+    return *described.insert(key, describeExchange(request, reply));
+}
 
 } // namespace
 
@@ -40,19 +57,21 @@ QString heardMeaning(const HeardExchange &exchange)
         const quint8 function = request.bytes.size() >= 2 ? quint8(request.bytes[1]) : 0;
         return Text::tr("站 %1，功能码 %2").arg(quint8(request.bytes[0])).arg(hexByteText(function));
     }
-    const bool replied = exchange.kind == HeardExchange::Answered && exchange.reply.valid;
-    QString meaning = describeExchange(request.bytes, replied ? exchange.reply.bytes : QByteArray());
+    // A reply in doubt may be another request's: the request alone is said.
+    const bool replied = exchange.kind == HeardExchange::Answered && exchange.reply.valid && !exchange.inDoubt;
+    QString meaning = describedExchange(request.bytes, replied ? exchange.reply.bytes : QByteArray());
     if (meaning.isEmpty())
         meaning = Text::tr("功能码 %1").arg(hexByteText(quint8(request.bytes[1])));
     if (exchange.kind == HeardExchange::Answered && !exchange.reply.valid)
         meaning += Text::tr("；应答 CRC 错误");
+    if (exchange.inDoubt)
+        meaning += Text::tr("；应答存疑：也可能是之前一个未获应答请求的迟到应答，未解读");
     return meaning;
 }
 
-QString heardLine(const QDateTime &time, const HeardExchange &exchange)
+QString heardLine(const QString &time, const HeardExchange &exchange)
 {
-    QString line;
-    appendIsoTimeWithMs(line, time);
+    QString line = time;
     const bool answered = exchange.kind == HeardExchange::Answered;
     line += QLatin1Char('\t') + QString::number(exchange.station()) + QLatin1Char('\t') + heardBytes(exchange.request.bytes)
             + QLatin1Char('\t') + heardReply(exchange) + QLatin1Char('\t') + (answered ? QString::number(std::lround(exchange.responseMs())) : QString())
@@ -60,12 +79,10 @@ QString heardLine(const QDateTime &time, const HeardExchange &exchange)
     return line;
 }
 
-QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange)
+QJsonObject heardJson(const QString &time, const HeardExchange &exchange)
 {
-    QString stamp;
-    appendIsoTimeWithMs(stamp, time);
     const bool answered = exchange.kind == HeardExchange::Answered;
-    QJsonObject object{{QStringLiteral("time"), stamp},
+    QJsonObject object{{QStringLiteral("time"), time},
                        {QStringLiteral("station"), exchange.station()},
                        {QStringLiteral("request"), heardBytes(exchange.request.bytes)},
                        {QStringLiteral("request_crc_ok"), exchange.request.valid},
@@ -76,5 +93,7 @@ QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange)
         object.insert(QStringLiteral("reply_crc_ok"), exchange.reply.valid);
     if (exchange.kind == HeardExchange::Lone)
         object.insert(QStringLiteral("lone"), true);
+    if (exchange.inDoubt)
+        object.insert(QStringLiteral("in_doubt"), true);
     return object;
 }

@@ -2,7 +2,6 @@
 
 #include "exchangepairer.h"
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -10,11 +9,13 @@
 // station, the request's bytes, the reply's (or "无应答"), the response time
 // in ms, and what it meant: "2026-12-13T15:40:08.031	5	05 06 00 6B 01 77 B8 24
 // 05 06 00 6B 01 77 B8 24	12	设置通道 7 上限值 = 37.5".
-QString heardLine(const QDateTime &time, const HeardExchange &exchange);
-// The same as one JSON object.
-QJsonObject heardJson(const QDateTime &time, const HeardExchange &exchange);
-// What it meant; a frame with a bad CRC is marked and not decoded, a frame
-// of another function is named by its function code.
+// `time` is the request's, as WallClock::isoText() writes it.
+QString heardLine(const QString &time, const HeardExchange &exchange);
+// The same as one JSON object; "in_doubt": true marks a reply in doubt.
+QJsonObject heardJson(const QString &time, const HeardExchange &exchange);
+// What it meant; a frame with a bad CRC is marked and not decoded, a reply
+// in doubt is marked and only the request said, a frame of another function
+// is named by its function code.
 QString heardMeaning(const HeardExchange &exchange);
 
 // A frame's bytes as the monitor writes them: "01 03 00 6B".

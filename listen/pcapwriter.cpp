@@ -24,7 +24,9 @@ void put16(QByteArray &out, quint16 value)
 bool PcapWriter::open(const QString &path, QString *error)
 {
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Each record goes out in one write of its own, so that a listener
+    // stopped hard keeps what it heard, and a write that fails says why.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = m_file.errorString();
         return false;
     }
@@ -36,7 +38,7 @@ bool PcapWriter::open(const QString &path, QString *error)
     put32(header, 0);          // accuracy, unused
     put32(header, 65535);      // snapshot length
     put32(header, linkType);
-    if (m_file.write(header) != header.size() || !m_file.flush()) {
+    if (!writeAll(header)) {
         *error = m_file.errorString();
         return false;
     }
@@ -51,6 +53,18 @@ bool PcapWriter::write(const QByteArray &frame, qint64 wallUsecs)
     put32(record, quint32(frame.size()));
     put32(record, quint32(frame.size()));
     record += frame;
-    // Flushed frame by frame: a listener stopped hard keeps what it heard.
-    return m_file.write(record) == record.size() && m_file.flush();
+    return writeAll(record);
+}
+
+bool PcapWriter::writeAll(const QByteArray &bytes)
+{
+    // A write the system takes only part of is followed by one for the
+    // rest, which then fails and says why (a full disk, a file too large).
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }

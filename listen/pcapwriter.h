@@ -17,7 +17,10 @@ public:
     // `wallUsecs`: microseconds since the epoch.
     bool write(const QByteArray &frame, qint64 wallUsecs);
     void close() { m_file.close(); }
+    QString errorString() const { return m_file.errorString(); }
 
 private:
+    bool writeAll(const QByteArray &bytes);
+
     QFile m_file;
 };

@@ -855,6 +855,10 @@
         <source>；应答 CRC 错误</source>
         <translation>; the reply has a bad CRC</translation>
     </message>
+    <message>
+        <source>；应答存疑：也可能是之前一个未获应答请求的迟到应答，未解读</source>
+        <translation>; the reply is in doubt: it may be the late reply to an earlier unanswered request, not decoded</translation>
+    </message>
 </context>
 <context>
     <name>ImportCommand</name>
@@ -1050,16 +1054,12 @@ Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
         <translation>listening on %1 (%2 baud), sending nothing; Ctrl-C stops</translation>
     </message>
     <message>
-        <source>无法写入 %1</source>
-        <translation>cannot write %1</translation>
+        <source>%1 次交换，%2 个坏帧，%3 次无应答，%4 次应答存疑</source>
+        <translation>%1 exchanges, %2 spoilt frames, %3 no reply, %4 replies in doubt</translation>
     </message>
     <message>
-        <source>%1 次交换，%2 个坏帧，%3 次无应答</source>
-        <translation>%1 exchanges, %2 spoilt frames, %3 no reply</translation>
-    </message>
-    <message>
-        <source>站 %1：%2 次交换，%3 个坏帧，%4 次无应答</source>
-        <translation>station %1: %2 exchanges, %3 spoilt frames, %4 no reply</translation>
+        <source>站 %1：%2 次交换，%3 个坏帧，%4 次无应答，%5 次应答存疑</source>
+        <translation>station %1: %2 exchanges, %3 spoilt frames, %4 no reply, %5 replies in doubt</translation>
     </message>
 </context>
 <context>
@@ -2476,10 +2476,6 @@ Write the report anyway?</translation>
         <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
     <message>
-        <source>log、monitor：只列出写入（功能码 6 和 16）。</source>
-        <translation>log, monitor: only writes (functions 6 and 16).</translation>
-    </message>
-    <message>
         <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
         <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
     </message>
@@ -2641,6 +2637,10 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
     <message>
         <source>export 需要一个备份文件或 --port</source>
         <translation>export needs a backup file or --port</translation>
+    </message>
+    <message>
+        <source>log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。</source>
+        <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
     </message>
 </context>
 <context>

@@ -40,9 +40,12 @@ QVariant HeardModel::data(const QModelIndex &index, int role) const
     const HeardExchange &e = row.exchange;
     const bool answered = e.kind == HeardExchange::Answered;
     if (role == Qt::ForegroundRole) {
-        // A spoilt frame or a request left unanswered stands out.
+        // A spoilt frame or a request left unanswered stands out; a reply
+        // that may be another request's, less.
         if (e.spoilt() || e.kind == HeardExchange::NoReply)
             return QBrush(QColor(0xC0, 0, 0));
+        if (e.inDoubt)
+            return QBrush(QColor(0xC0, 0x60, 0));
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -54,12 +53,12 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
     connect(&m_listener, &BusListener::frameHeard, this, [this](const HeardFrame &frame) {
         if (m_frames.size() >= keptFrames)
             m_frames.removeFirst();
-        m_frames.append({frame.bytes, QDateTime::currentMSecsSinceEpoch() * 1000});
+        m_frames.append({frame.bytes, m_listener.clock().epochUsecs(frame.atNs)});
     });
     connect(&m_listener, &BusListener::exchangeHeard, this, [this](const HeardExchange &exchange) {
         // Newest at the bottom, kept in view unless the operator scrolled up.
         const bool atBottom = m_view->verticalScrollBar()->value() == m_view->verticalScrollBar()->maximum();
-        m_model.add(QDateTime::currentDateTime(), exchange);
+        m_model.add(m_listener.clock().localTime(exchange.request.atNs), exchange);
         if (atBottom)
             m_view->scrollToBottom();
     });
