@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 struct Text
@@ -62,7 +64,11 @@ void ControllerFinder::start(const QList<qint32> &bauds, const QList<int> &stati
     // Over a network the gateway sets the rate: one round at it.
     m_bauds = m_network ? QList<qint32>{0} : bauds;
     m_stations = stations;
+    m_round = m_bauds;
     m_rate = -1;
+    m_step = 0;
+    m_silentRates.clear();
+    m_askedAgain = false;
     m_found.clear();
     m_garbledAt = 0;
     m_scannedRates = 0;
@@ -93,23 +99,36 @@ void ControllerFinder::nextRate()
         finish(LineStop::Cancelled);
         return;
     }
-    if (!m_found.isEmpty() || ++m_rate >= m_bauds.size()) {
+    if (!m_found.isEmpty()) {
         finish(LineStop::None);
         return;
     }
-    m_baud = m_bauds[m_rate];
+    if (++m_rate >= m_round.size()) {
+        // The rates where nothing came, asked once more: one probe lost on
+        // the line must not cost the right rate. A controller at the last
+        // rate is still found after one probe at each.
+        if (m_silentRates.isEmpty() || m_askedAgain) {
+            finish(LineStop::None);
+            return;
+        }
+        m_askedAgain = true;
+        m_round = std::exchange(m_silentRates, {});
+        m_rate = 0;
+    }
+    m_baud = m_round[m_rate];
     if (m_baud != 0 && m_baud != m_transaction.baudRate() && !m_reopenAt(m_baud)) {
         finish(LineStop::Lost);
         return;
     }
-    emit progress(Text::tr("%1 波特：站 0").arg(m_baud), int(m_rate), int(m_bauds.size()));
-    m_zeroProbes = 0;
+    ++m_step;
+    const int steps = int(m_bauds.size() + (m_askedAgain ? m_round.size() : 0));
+    emit progress(m_askedAgain ? Text::tr("%1 波特：再问一次站 0").arg(m_baud) : Text::tr("%1 波特：站 0").arg(m_baud),
+                  m_step, steps);
     probeStationZero();
 }
 
 void ControllerFinder::probeStationZero()
 {
-    ++m_zeroProbes;
     m_probe = std::make_unique<StationZeroProbe>(m_transaction, LineTiming::forPort(m_network));
     // Each step ends from the event loop, not inside the finished signal of
     // the probe, reader or scan before it: the next step replaces them.
@@ -125,11 +144,8 @@ void ControllerFinder::probed()
         finish(LineStop::Lost);
         return;
     case ZeroProbe::Silent:
-        // One request lost on the line must not cost the right rate.
-        if (m_zeroProbes < 2) {
-            probeStationZero();
-            return;
-        }
+        if (!m_askedAgain)
+            m_silentRates.append(m_baud);
         nextRate();
         return;
     case ZeroProbe::Answered: {
@@ -154,7 +170,7 @@ void ControllerFinder::probed()
         m_scan = std::make_unique<StationScan>(m_transaction, scanProbeTiming(probe, usual),
                                                LineTiming::forPort(m_network));
         connect(m_scan.get(), &StationScan::progress, this, [this](int done, int total) {
-            emit progress(Text::tr("%1 波特：站 %2/%3").arg(m_baud).arg(done).arg(total), int(m_rate),
+            emit progress(Text::tr("%1 波特：站 %2/%3").arg(m_baud).arg(done).arg(total), m_step,
                           int(m_bauds.size()));
         });
         connect(m_scan.get(), &StationScan::finished, this, &ControllerFinder::scanned, Qt::QueuedConnection);

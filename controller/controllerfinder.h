@@ -25,11 +25,11 @@ struct FoundController
 
 // Finds every controller on a line whose baud rate and stations nobody
 // knows. At each rate, in `bauds` order, it asks station 0, which every
-// controller answers, and asks once more when nothing comes (a request
-// lost on the line): a clean reply is a lone controller, found in one
-// request; bytes that make no frame are several answering at once (or
-// noise), and then each station is asked, with a probe wait sized from how
-// soon those bytes came. The first rate at which a controller is found ends
+// controller answers (the rates where nothing came are asked once more at
+// the end, for a request lost on the line): a clean reply is a lone
+// controller, found in one request; bytes that make no frame are several
+// answering at once (or noise), and then each station is asked, with a
+// probe wait sized from how soon those bytes came. The first rate at which a controller is found ends
 // the search: the controllers of one line share its rate.
 //
 // On a noisy line every rate draws bytes, and asking every station at every
@@ -72,8 +72,9 @@ public:
     QList<int> garbledStations() const { return m_garbledStations; }
 
 signals:
-    // "9600 baud: station 0", "9600 baud: station 17 of 247"
-    void progress(const QString &what, int done, int total);
+    // "9600 baud: station 0", "9600 baud: station 17 of 247"; `step`
+    // counts the rates tried.
+    void progress(const QString &what, int step, int total);
     void controllerFound(const FoundController &found);
     void finished();
 
@@ -97,8 +98,12 @@ private:
     std::unique_ptr<StationScan> m_scan;
     QList<FoundController> m_found;
     qint32 m_garbledAt = 0;
-    // Station 0 asked at this rate so far.
-    int m_zeroProbes = 0;
+    // The rates of this round: all of them, then those where nothing came.
+    QList<qint32> m_round;
+    QList<qint32> m_silentRates;
+    bool m_askedAgain = false;
+    // Rates tried so far, for progress.
+    int m_step = 0;
     int m_scannedRates = 0;
     QList<qint32> m_unscanned;
     int m_lostRequests = 0;

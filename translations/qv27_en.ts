@@ -298,6 +298,10 @@
         <source>线路上有干扰：每个波特率都收到了无法读出的字节；只在前 %1 个这样的波特率下逐站询问过，%2 波特未逐站询问（可用 --bauds 指定）</source>
         <translation>the line is noisy: unreadable bytes came back at every rate; stations were asked one by one at the first %1 such rates only, not at %2 baud (choose rates with --bauds)</translation>
     </message>
+    <message>
+        <source>%1 波特：再问一次站 0</source>
+        <translation>%1 baud: station 0 once more</translation>
+    </message>
 </context>
 <context>
     <name>CtlCommand</name>

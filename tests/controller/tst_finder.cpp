@@ -70,12 +70,12 @@ void TestFinder::finds_data()
     QTest::newRow("three at 4800 colliding on station 0")
         << SimulatorOptions{.stations = {2, 5, 9}, .baudRate = 4800, .paced = true, .collide = true} << all << ten
         << QList<Found>{{4800, 2, 6}, {4800, 5, 6}, {4800, 9, 6}} << QString() << 1 + 10 + 3;
-    // Station 0 is asked twice at each rate before it is given up.
+    // Station 0 is asked at every rate, and then at every rate once more.
     QTest::newRow("nothing on the line")
         << SimulatorOptions{.faults = {.silent = true}, .baudRate = 9600, .paced = true} << QList<qint32>{9600, 19200, 4800} << ten
         << QList<Found>{} << QStringLiteral("在任何波特率下都没有收到一个字节") << 2;
-    // The probe of station 0 at the controller's rate is lost: it is asked
-    // again before the rate is given up.
+    // The probe of station 0 at the controller's rate is lost: every other
+    // rate is tried, and then the silent ones again.
     QTest::newRow("one at 9600 whose first probe is lost")
         << SimulatorOptions{.stations = {37}, .faults = {.lose = {1}}, .baudRate = 9600, .paced = true} << all << ten
         << QList<Found>{{9600, 37, 6}} << QString() << 3;

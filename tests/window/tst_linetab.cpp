@@ -65,12 +65,12 @@ void TestLineTab::findUseAndStatistics()
     w.click("Command12");
     QCOMPARE(w.get<QLineEdit>("TCnx")->text(), QStringLiteral("6"));
 
-    // The statistics count what went: station 0 twice at 9600 (garbage to
-    // the controller, no reply), at 19200 (answered), the channel count,
-    // and the press of 通道数 读取.
+    // The statistics count what went: station 0 at 9600 (garbage to the
+    // controller, no reply), at 19200 (answered), the channel count, and
+    // the press of 通道数 读取.
     const QString statistics = w.get<QLabel>("lineStatistics")->text();
-    QVERIFY2(statistics.startsWith(QStringLiteral("请求 5，有应答 3，无应答 2，坏帧 0")), qPrintable(statistics));
-    QCOMPARE(w.get<ResponseChart>("responseChart")->points().size(), 5);
+    QVERIFY2(statistics.startsWith(QStringLiteral("请求 4，有应答 3，无应答 1，坏帧 0")), qPrintable(statistics));
+    QCOMPARE(w.get<ResponseChart>("responseChart")->points().size(), 4);
     w.click("resetStatsButton");
     QVERIFY2(w.get<QLabel>("lineStatistics")->text().startsWith(QStringLiteral("请求 0，有应答 0")),
              qPrintable(w.get<QLabel>("lineStatistics")->text()));
