@@ -44,11 +44,6 @@ void LinePacer::clear()
     m_timer.stop();
 }
 
-bool LinePacer::isSending() const
-{
-    return !m_queue.empty() && m_queue.front().start.hasExpired();
-}
-
 QDeadlineTimer LinePacer::dueAt(const Piece &piece, qsizetype byte) const
 {
     return QDeadlineTimer::addNSecs(piece.start, wireNSecs(byte + 1));

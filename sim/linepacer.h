@@ -30,10 +30,6 @@ public:
     void send(const QByteArray &bytes, QDeadlineTimer start, std::function<void()> done = {});
     // Forgets every byte not yet out, and their `done`s.
     void clear();
-    // A piece is on the line: its start has come and its last byte is not
-    // out yet. (Between pieces, and before one that starts later, the line
-    // is quiet.)
-    bool isSending() const;
 
 signals:
     // Bytes whose time has come: to be written to the line at once.

@@ -223,13 +223,13 @@ void Simulator::take(const QList<RequestFramer::Chunk> &chunks)
 }
 
 // The first byte of a frame has come: when, and after how long a silence
-// since the last byte we put on the line.
+// since the last byte we put on the line. Bytes the pacer has yet to let
+// out do not count: on a loaded machine they may leave later than a line
+// would carry them, after the master has rightly seen the line quiet.
 void Simulator::startHearing()
 {
     m_heard = QDeadlineTimer::current(Qt::PreciseTimer);
-    if (m_pacer->isSending())
-        m_silenceNs = 0;
-    else if (m_lastOutNs)
+    if (m_lastOutNs)
         m_silenceNs = qMax(m_heard.deadlineNSecs() - *m_lastOutNs, qint64(0));
     else
         m_silenceNs.reset();

@@ -91,9 +91,10 @@ public:
     // 3.5 characters at the line's rate, 1.75 ms above 19200 baud.
     qint64 requiredSilenceNs() const { return m_requiredSilenceNs; }
     // The shortest silence seen so far between the last byte the simulator
-    // put on the line and the first byte of a request after it (0 for a
-    // request that came while it was still sending), whatever the faults;
-    // -1 while no request has followed a byte of ours. A master that keeps
+    // put on the line and the first byte of a request after it (a request
+    // that came while a reply was going out comes less than a byte's time
+    // after its last byte out), whatever the faults; -1 while no request has
+    // followed a byte of ours. A master that keeps
     // the frame gap never brings it below requiredSilenceNs(). On a paced
     // line a byte is out once its stop bit has ended; unpaced, once written;
     // on a serial device, once its time on the wire after what went before.

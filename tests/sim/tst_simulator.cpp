@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QSerialPort>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -617,7 +618,16 @@ void TestSimulator::strictController()
             master.send(read);
     };
     master.send(sealed("01 03 03 E8 00 7D"));
-    QTRY_COMPARE_WITH_TIMEOUT(exchanged.size(), 2, 5000);
+    // An event loop of its own: QTest's waits sleep between their rounds,
+    // and a master that sends as the reply ends would send late.
+    QEventLoop loop;
+    connect(&sim, &Simulator::exchanged, &loop, [&] {
+        if (exchanged.size() >= 2)
+            loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(exchanged.size(), 2);
     QVERIFY(sent);
 
     const bool heard = leftTheSilence || !options.faults.strict;
