@@ -53,13 +53,13 @@ struct Line
     }
     void setFaults(const Faults &faults) { sim.setFaults(strictOn(kind, faults)); }
     // Every request came after the silence the controller needs. A
-    // duplicate the simulator sends "at once" may leave late on a loaded
-    // machine, after the master has seen the line quiet and sent: on a real
-    // line the two would collide all the same, and no master could tell.
-    // So where the controller sends duplicates, the silence is not judged.
+    // duplicate, or a byte trailing a reply, that the simulator sends "at
+    // once" may leave late on a loaded machine, after the master has seen
+    // the line quiet and sent: on a real line the two would collide all the
+    // same, and no master could tell. So there the silence is not judged.
     bool keptTheSilence() const
     {
-        return kind == Tcp || sim.faults().duplicateAfterMs >= 0
+        return kind == Tcp || sim.faults().duplicateAfterMs >= 0 || !sim.faults().trailingBytes.isEmpty()
                || sim.shortestSilenceNs() >= sim.requiredSilenceNs();
     }
 
