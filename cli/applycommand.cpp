@@ -14,7 +14,7 @@ void ApplyCommand::start()
     // The design is read whole before the port is opened.
     const DesignRead read = loadDesign(m_options.design);
     if (!read.ok()) {
-        m_console.error(tr("%1；未发送任何请求").arg(read.problem));
+        m_console.error(tr("%1：%2；未发送任何请求").arg(m_options.design, read.problem));
         done(ExitFailed);
         return;
     }

@@ -46,10 +46,8 @@ DesignRead readDesign(const QByteArray &bytes, const QString &name)
     }
     if (read.ok() && read.design.values.isEmpty())
         read.problem = Text::tr("其中没有任何参数");
-    if (!read.ok()) {
-        read.problem = Text::tr("%1：%2").arg(name, read.problem);
+    if (!read.ok())
         read.design.values.clear();
-    }
     return read;
 }
 

@@ -17,7 +17,7 @@ struct Design
 struct DesignRead
 {
     Design design;
-    QString problem; // the file and what is wrong in it
+    QString problem; // what is wrong in the file, and where
     bool ok() const { return problem.isEmpty(); }
 };
 

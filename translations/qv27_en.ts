@@ -4,10 +4,6 @@
 <context>
     <name>ApplyCommand</name>
     <message>
-        <source>%1；未发送任何请求</source>
-        <translation>%1; nothing was sent</translation>
-    </message>
-    <message>
         <source>%1 只有每站各自的参数（%2），没有可写入的；未发送任何请求</source>
         <translation>%1 holds only settings each station keeps its own (%2), nothing to write; nothing was sent</translation>
     </message>
@@ -82,6 +78,10 @@
     <message>
         <source>未询问</source>
         <translation>not asked</translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
     </message>
 </context>
 <context>
@@ -362,10 +362,6 @@
 <context>
     <name>CheckCommand</name>
     <message>
-        <source>%1；未发送任何请求</source>
-        <translation>%1; nothing was sent</translation>
-    </message>
-    <message>
         <source>%1 只有每站各自的参数（%2），没有可比较的；未发送任何请求</source>
         <translation>%1 holds only settings each station keeps its own (%2), nothing to compare; nothing was sent</translation>
     </message>
@@ -407,6 +403,10 @@
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
     </message>
 </context>
 <context>
@@ -516,10 +516,6 @@
     <message>
         <source>其中没有任何参数</source>
         <translation>it holds no setting</translation>
-    </message>
-    <message>
-        <source>%1：%2</source>
-        <translation>%1: %2</translation>
     </message>
     <message>
         <source>无法读取 %1：%2</source>
@@ -1549,6 +1545,42 @@ Port: %1<byte value="xd"/>
     <message>
         <source>第 %1 页，共 %2 页</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>控制器：%1 台，与设计一致 %2 台</source>
+        <translation>Controllers: %1, in step with the design: %2</translation>
+    </message>
+    <message>
+        <source>总览：各控制器与设计比较（通信地址、波特率和 ID 表为各站自己的，不比较）</source>
+        <translation>Summary: each controller against the design (address, baud rate and ID table are each station&apos;s own and not compared)</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>与设计比较</source>
+        <translation>Against the design</translation>
+    </message>
+    <message>
+        <source>一致</source>
+        <translation>in step</translation>
+    </message>
+    <message>
+        <source>%1 项不同</source>
+        <translation>%1 differ</translation>
+    </message>
+    <message>
+        <source>总览</source>
+        <translation>Summary</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,7 @@ void TestDesign::refusesABadFile_data()
         << QByteArray(R"({"format": "qv27-backup", "version": 1, "channels": [{"channel": 3}, {"channel": 3}]})")
         << "channel 3";
     QTest::newRow("another program's JSON") << QByteArray(R"({"format": "other", "upper_limit": 50})") << "format";
-    QTest::newRow("no settings at all") << QByteArray(R"({"format": "qv27-backup", "version": 1})") << "design：";
+    QTest::newRow("no settings at all") << QByteArray(R"({"format": "qv27-backup", "version": 1})") << "没有任何参数";
     QTest::newRow("sheet: channel 51") << QByteArray("channel,upper_limit\r\n51,30\r\n") << "51";
     QTest::newRow("sheet: an empty cell") << QByteArray("channel,upper_limit,lower_limit\r\n1,,-3\r\n") << "upper_limit";
     QTest::newRow("sheet: a delay of 0") << QByteArray("channel,upper_delay\r\n1,0\r\n") << "upper_delay";
@@ -110,7 +110,6 @@ void TestDesign::refusesABadFile()
 
     const DesignRead read = readDesign(file, QStringLiteral("design"));
     QVERIFY(!read.ok());
-    QVERIFY2(read.problem.startsWith(QStringLiteral("design：")), qPrintable(read.problem));
     QVERIFY2(read.problem.contains(named), qPrintable(read.problem));
     QVERIFY(read.design.values.isEmpty());
 }
