@@ -353,6 +353,176 @@
     </message>
 </context>
 <context>
+    <name>BusDesignDialog</name>
+    <message>
+        <source>参数</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>设计</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>控制器</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BusDesignPanel</name>
+    <message>
+        <source>一致</source>
+        <translation>in step</translation>
+    </message>
+    <message>
+        <source>%1 项不同</source>
+        <translation>%1 differ</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>未能读出</source>
+        <translation>could not be read</translation>
+    </message>
+    <message>
+        <source>把“查找控制器”找到的每个控制器与一个设计（参数备份或表格，可只含部分参数）比较</source>
+        <translation>Check every controller “Find controllers” found against a design (a backup file or a sheet, whole or partial)</translation>
+    </message>
+    <message>
+        <source>把一个设计写入“查找控制器”找到的每个控制器，并逐项读回；每站保留自己的通信地址、波特率和 ID 表</source>
+        <translation>Write a design to every controller “Find controllers” found and read each setting back; each station keeps its own address, baud rate and ID table</translation>
+    </message>
+    <message>
+        <source>请先按“查找控制器”找出线路上的控制器</source>
+        <translation>First press “Find controllers” to find the controllers on the line</translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
+    </message>
+    <message>
+        <source>%1 只有每站各自的参数（%2）：没有可比较或写入的</source>
+        <translation>%1 holds only settings each station keeps its own (%2): nothing to check or write</translation>
+    </message>
+    <message>
+        <source>无法以 %1 波特打开串口：%2</source>
+        <translation>Cannot open the port at %1 baud: %2</translation>
+    </message>
+    <message>
+        <source>串口没有打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>站</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>与设计比较</source>
+        <translation>Against the design</translation>
+    </message>
+    <message>
+        <source>已写入</source>
+        <translation>Written</translation>
+    </message>
+    <message>
+        <source>已校验</source>
+        <translation>Verified</translation>
+    </message>
+    <message>
+        <source>设计 %1</source>
+        <translation>Design %1</translation>
+    </message>
+    <message>
+        <source>正在读取 %1 个控制器……</source>
+        <translation>Reading %1 controllers…</translation>
+    </message>
+    <message>
+        <source>本站写完后停止……</source>
+        <translation>Stopping once this station is written…</translation>
+    </message>
+    <message>
+        <source>读取时串口连接中断</source>
+        <translation>The port connection was lost while reading</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>%1 个控制器中 %2 个与设计一致</source>
+        <translation>%2 of %1 controllers in step with the design</translation>
+    </message>
+    <message>
+        <source>站 %1：写入 %2 项参数</source>
+        <translation>Station %1: %2 settings to write</translation>
+    </message>
+    <message>
+        <source>站 %1：与设计一致，不写入</source>
+        <translation>Station %1: in step with the design, nothing to write</translation>
+    </message>
+    <message>
+        <source>站 %1：未能读出，不写入</source>
+        <translation>Station %1: could not be read, nothing written</translation>
+    </message>
+    <message>
+        <source>没有要写入的控制器</source>
+        <translation>No controller needs writing</translation>
+    </message>
+    <message>
+        <source>把设计 %1 写入这些控制器？<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+每个控制器保留自己的通信地址、波特率和 ID 表；写入的参数逐项读回校验。</source>
+        <translation>Write the design %1 to these controllers?<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Each controller keeps its own address, baud rate and ID table; every setting written is read back and checked.</translation>
+    </message>
+    <message>
+        <source>未写入</source>
+        <translation>Nothing written</translation>
+    </message>
+    <message>
+        <source>正在写入 %1 个控制器……</source>
+        <translation>Writing %1 controllers…</translation>
+    </message>
+    <message>
+        <source>已写入，一致</source>
+        <translation>written, in step</translation>
+    </message>
+    <message>
+        <source>写入时无应答</source>
+        <translation>no reply while writing</translation>
+    </message>
+    <message>
+        <source>%1 项未写好</source>
+        <translation>%1 not written right</translation>
+    </message>
+    <message>
+        <source>已写入 %1 个控制器，%2 个写好并校验</source>
+        <translation>Wrote %1 controllers, %2 written and verified</translation>
+    </message>
+    <message>
+        <source>写入时串口连接中断：%1</source>
+        <translation>The port connection was lost while writing: %1</translation>
+    </message>
+    <message>
+        <source>已取消：%1</source>
+        <translation>Cancelled: %1</translation>
+    </message>
+</context>
+<context>
     <name>BusListener</name>
     <message>
         <source>“%1”不是串口</source>
@@ -659,6 +829,10 @@
         <source>QV-27 参数备份或表格 (*.json *.csv)</source>
         <translation>QV-27 backups and sheets (*.json *.csv)</translation>
     </message>
+    <message>
+        <source>选择设计（参数备份或表格，可只含部分参数）</source>
+        <translation>Choose a design (a backup file or a sheet, whole or partial)</translation>
+    </message>
 </context>
 <context>
     <name>FindCommand</name>
@@ -956,6 +1130,14 @@
     <message>
         <source>清空</source>
         <translation>Clear</translation>
+    </message>
+    <message>
+        <source>对照设计…</source>
+        <translation>Check…</translation>
+    </message>
+    <message>
+        <source>应用设计…</source>
+        <translation>Apply…</translation>
     </message>
 </context>
 <context>

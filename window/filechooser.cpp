@@ -58,6 +58,10 @@ QString chooseBackupFile(QWidget *parent, FileChoice choice, const QString &sugg
     case FileChoice::CompareBackup:
         return QFileDialog::getOpenFileName(parent, Text::tr("选择要比较的参数备份"), suggested,
                                             backups + QStringLiteral(";;") + all);
+    case FileChoice::Design:
+        return QFileDialog::getOpenFileName(parent, Text::tr("选择设计（参数备份或表格，可只含部分参数）"), suggested,
+                                            QStringList{Text::tr("QV-27 参数备份或表格 (*.json *.csv)"), all}
+                                                .join(QStringLiteral(";;")));
     }
     return QString();
 }

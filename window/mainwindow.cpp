@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "busdesignpanel.h"
+
 #include "catalogue.h"
 #include "channelcount.h"
 #include "dropdownlist.h"
@@ -48,6 +50,8 @@ Form1::Form1(QWidget *parent)
     m_wholeController->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_lineTab = std::make_unique<LineTab>(*this, m_transaction, m_port);
     m_lineTab->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
+    m_busDesign = std::make_unique<BusDesignPanel>(*this, m_transaction, m_port, [this] { return m_lineTab->foundControllers(); });
+    m_busDesign->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_listen = std::make_unique<ListenPanel>(*this);
     m_listen->setPortCloser([this] { closePort(); });
 
@@ -66,11 +70,22 @@ Form1::Form1(QWidget *parent)
         lockForRun(running);
     });
     connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_listen.get(), &ListenPanel::setLineTaken);
+    connect(m_busDesign.get(), &BusDesignPanel::message, this, &Form1::showMessage);
+    connect(m_busDesign.get(), &BusDesignPanel::runningChanged, this, [this](bool running) {
+        // A design run has the line, as a search has.
+        control<QWidget>("SSTab1Tab3")->setEnabled(!running);
+        m_lineTab->setLineTaken(running);
+        m_listen->setLineTaken(running);
+        lockForRun(running);
+    });
+    connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_busDesign.get(), &BusDesignPanel::setLineTaken);
+    connect(m_lineTab.get(), &LineTab::runningChanged, m_busDesign.get(), &BusDesignPanel::setLineTaken);
     connect(m_listen.get(), &ListenPanel::message, this, &Form1::showMessage);
     connect(m_listen.get(), &ListenPanel::listeningChanged, this, [this](bool listening) {
         // Listening sends nothing: every request and run waits.
         control<QWidget>("SSTab1Tab3")->setEnabled(!listening);
         m_lineTab->setLineTaken(listening);
+        m_busDesign->setLineTaken(listening);
         lockForRun(listening);
     });
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
@@ -100,6 +115,7 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     m_wholeController->abandon();
     m_lineTab->abandon();
+    m_busDesign->abandon();
     m_listen->stop();
     m_transaction.abandon();
     QWidget::closeEvent(event);
@@ -124,12 +140,14 @@ void Form1::setMessageSink(MessageSink sink)
 
 void Form1::setQuestionSink(QuestionSink sink)
 {
-    m_wholeController->setQuestionSink(std::move(sink));
+    m_wholeController->setQuestionSink(sink);
+    m_busDesign->setQuestionSink(std::move(sink));
 }
 
 void Form1::setFileChooser(FileChooser chooser)
 {
-    m_wholeController->setFileChooser(std::move(chooser));
+    m_wholeController->setFileChooser(chooser);
+    m_busDesign->setFileChooser(std::move(chooser));
 }
 
 void Form1::setExchangeLog(ExchangeLog *log)
@@ -153,7 +171,7 @@ void Form1::closePort()
 void Form1::showPortControls(const PortControls &controls)
 {
     const bool running = (m_wholeController && m_wholeController->running()) || (m_lineTab && m_lineTab->running())
-                         || (m_listen && m_listen->listening());
+                         || (m_listen && m_listen->listening()) || (m_busDesign && m_busDesign->running());
     m_portList->setEnabled(controls.portListEnabled);
     m_openButton->setEnabled(controls.openEnabled && !running);
     m_closeButton->setEnabled(controls.closeEnabled && !running);

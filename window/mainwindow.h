@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class BusDesignPanel;
 class Catalogue;
 class DropDownList;
 class ExchangeLog;
@@ -45,7 +46,8 @@ public:
     void setMessageSink(MessageSink sink);
     // Where yes-or-no questions go instead of the screen.
     void setQuestionSink(QuestionSink sink);
-    // Where the fourth tab asks for its backup files instead of a file dialog.
+    // Where the fourth tab asks for its backup files, and the fifth for a
+    // design, instead of a file dialog.
     void setFileChooser(FileChooser chooser);
     // Puts every exchange on record in this log (the window does not own it).
     void setExchangeLog(ExchangeLog *log);
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<WholeControllerTab> m_wholeController;
     std::unique_ptr<GrowingTab> m_growth;
     std::unique_ptr<LineTab> m_lineTab;
+    std::unique_ptr<BusDesignPanel> m_busDesign;
     std::unique_ptr<ListenPanel> m_listen;
     ExchangeLog *m_log = nullptr;
 
