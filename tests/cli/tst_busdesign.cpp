@@ -95,6 +95,7 @@ private slots:
     void applyThenCheckKeepsEachIdentity();
     void dryRunWritesNothing();
     void applyCutShortFinishesOnTheSecondRun();
+    void probesWrittenToOneStationWhenAsked();
     void badDesignSendsNothing_data();
     void badDesignSendsNothing();
     void badUsage_data();
@@ -298,6 +299,37 @@ void TestBusDesign::applyCutShortFinishesOnTheSecondRun()
     QVERIFY(!taken.value(2).intersects(first.value(2)));
     for (quint8 station : bus.stations)
         QCOMPARE(backupValues(bus.model(station)), stationValues(station));
+}
+
+void TestBusDesign::probesWrittenToOneStationWhenAsked()
+{
+    Bus bus({2, 3});
+    RegisterValues second = stationValues(2);
+    second[103] = 450;
+    second[3] = 6; // 19200 baud, the design has 38400
+    store(bus.model(2), second);
+    store(bus.model(3), stationValues(3));
+
+    const ProgramRun run = runCtl({"apply", golden, "--port", bus.port(), "--stations", "2", "--include-probes",
+                                   "--json", "--no-log", "--quiet"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    // Every slot's last ID byte, and channel 3's upper limit; the address and
+    // baud rate are still the station's own, and station 3 is not touched.
+    RegisterValues expected = nonFactoryValues(2);
+    expected[3] = 6;
+    QCOMPARE(backupValues(bus.model(2)), expected);
+    QCOMPARE(backupValues(bus.model(3)), stationValues(3));
+    const QJsonArray stations = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QCOMPARE(stations.size(), 1);
+    const QJsonObject station = stations.first().toObject();
+    QCOMPARE(station.value("station").toInt(), 2);
+    QCOMPARE(station.value("state").toString(), QStringLiteral("applied"));
+    QCOMPARE(station.value("written").toInt(), 52);
+    QCOMPARE(station.value("verified").toInt(), 52);
+    QCOMPARE(station.value("failed").toInt(), 0);
+    QCOMPARE(station.value("differences").toArray().first().toObject(),
+             (QJsonObject{{"setting", "upper_limit"}, {"channel", 3}, {"design", "30.3"}, {"controller", "45"},
+                          {"verified", true}}));
 }
 
 void TestBusDesign::badDesignSendsNothing_data()
