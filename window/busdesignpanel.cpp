@@ -242,6 +242,7 @@ void BusDesignPanel::askAndApply()
     m_apply = std::make_unique<BusApply>(m_transaction, LineTiming::forPort(m_port.baudRate() == 0));
     connect(m_apply.get(), &BusApply::stationApplied, this, &BusDesignPanel::stationApplied);
     connect(m_apply.get(), &BusApply::finished, this, &BusDesignPanel::applyFinished);
+    enableButtons();
     m_apply->start(toWrite, m_target, false);
 }
 

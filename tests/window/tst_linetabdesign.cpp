@@ -9,9 +9,11 @@
 #include "windowfixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -120,6 +122,28 @@ void TestLineTabDesign::checkThenApplyAfterOneQuestion()
         QCOMPARE(backupValues(sim.model(station - 1)), stationValues(station));
     QVERIFY(w.messages.isEmpty());
     QVERIFY(w.get("Command19")->isEnabled());
+
+    // 取消 while station 1 is written: station 1 is finished, 2 and 3 are
+    // not begun.
+    for (int index = 0; index < 3; ++index)
+        store(sim.model(index), {{104, 500}});
+    requests.clear();
+    const QMetaObject::Connection cancelAtFirstWrite =
+        connect(&sim, &Simulator::exchanged, this, [&](const QByteArray &request) {
+            if (quint8(request[1]) == 6 || quint8(request[1]) == 16)
+                QTimer::singleShot(0, dialog->cancelButton(), &QPushButton::click);
+        });
+    w.click("applyDesignButton");
+    QVERIFY(runDone());
+    disconnect(cancelAtFirstWrite);
+    QVERIFY2(questions.last().contains(QStringLiteral("站 1：写入 1 项参数\r\n站 2：写入 1 项参数\r\n站 3：写入 1 项参数")),
+             qPrintable(questions.last()));
+    QCOMPARE(requests.writes(), QStringList{"write 104"});
+    QCOMPARE(dialog->status()->text(), QStringLiteral("已取消：已写入 1 个控制器，1 个写好并校验"));
+    QCOMPARE(rowOf(stations, 0), (QStringList{"1", "已写入，一致", "1/1", "1/1"}));
+    QCOMPARE(rowOf(stations, 1), (QStringList{"2", "1 项不同", "", ""}));
+    QCOMPARE(backupValues(sim.model(0)), stationValues(1));
+    QCOMPARE(sim.model(1).value(104), quint16(500));
 }
 
 QTEST_MAIN(TestLineTabDesign)
