@@ -112,7 +112,7 @@ std::optional<quint16> choiceValue(const Setting &setting, const QString &text)
     SettingEncoding encoding;
     if (setting.kind == SettingKind::Words) {
         for (const SettingWord &word : setting.words)
-            if (text == wordText(word.text, ValueNotation::Operator))
+            if (text.compare(wordText(word.text, ValueNotation::Operator), Qt::CaseInsensitive) == 0)
                 return word.value;
         encoding = encodeSetting(setting, QJsonValue(text));
     } else if (const std::optional<double> number = readNumber(text)) {
