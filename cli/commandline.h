@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -30,9 +31,11 @@ struct CtlOptions
     QList<int> stations{1};     // backup may take several; the others one
     QString output;             // backup, report, export, import -o
     QString base;               // import --base
+    std::optional<QTimeZone> savedZone; // import --saved-zone: the zone of a time of saving without one
     bool dryRun = false;
     bool includeAddress = false;
     bool json = false;
+    bool compact = false;       // --json on one line a document
     bool quiet = false;
     int timeoutMs = 0;          // 0: the wait follows the line
     QList<int> scanStations;    // scan, find --stations

@@ -70,7 +70,7 @@ void MonitorCommand::heard(const HeardExchange &exchange)
         return;
     const QString time = m_listener.clock().isoText(exchange.request.atNs);
     if (m_options.json)
-        m_lines += QJsonDocument(heardJson(time, exchange)).toJson(QJsonDocument::Compact) + '\n';
+        m_lines += jsonText(QJsonDocument(heardJson(time, exchange)));
     else
         m_lines += (heardLine(time, exchange) + QLatin1Char('\n')).toUtf8();
 }

@@ -186,7 +186,7 @@ void TestMonitor::decodesAMastersTraffic()
     QTemporaryDir dir;
     const QString pcap = dir.filePath(QStringLiteral("bus.pcap"));
     const ProgramRun run = runCtl(QStringList{"monitor", "--port", sim->tapPath(), "--baud", "9600", "--duration", "3",
-                                              "--json", "--pcap", pcap}
+                                              "--json", "--compact", "--pcap", pcap}
                                   + filter);
     QVERIFY2(run.exitCode == 0, said(run));
 
@@ -285,7 +285,7 @@ void TestMonitor::dropsWhatCameBeforeItListened()
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 5000);
     QTimer::singleShot(800, &master, [&master] { submitAll(master, {readRequest(5, 6, 1)}); });
     const ProgramRun run =
-        runCtl({"monitor", "--port", sim->tapPath(), "--baud", "9600", "--duration", "2", "--json"});
+        runCtl({"monitor", "--port", sim->tapPath(), "--baud", "9600", "--duration", "2", "--json", "--compact"});
     QVERIFY2(run.exitCode == 0, said(run));
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
