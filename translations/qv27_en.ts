@@ -462,6 +462,26 @@
         <source>写入%1</source>
         <translation>Write %1</translation>
     </message>
+    <message>
+        <source>寄存器值 %1</source>
+        <translation>register value %1</translation>
+    </message>
+    <message>
+        <source>…（共 %1 个）</source>
+        <translation>… (%1 in all)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>设置%1</source>
+        <translation>Set %1</translation>
+    </message>
 </context>
 <context>
     <name>ExportCommand</name>
