@@ -23,10 +23,11 @@ struct Caption
 };
 
 // Shorter than the settings' names, for the fourth tab's narrow columns and
-// form; the rest go by their names.
+// form; the rest go by their names. The relay mode keeps its name, the one
+// the first tab's frame gives it: a second name would pass for a second
+// setting.
 constexpr Caption captions[] = {
     {"update_time", QT_TRANSLATE_NOOP("SettingText", "更新时间")},
-    {"relay_mode", QT_TRANSLATE_NOOP("SettingText", "继电器模式")},
     {"upper_delay", QT_TRANSLATE_NOOP("SettingText", "上限延迟")},
     {"lower_delay", QT_TRANSLATE_NOOP("SettingText", "下限延迟")},
 };

@@ -58,6 +58,9 @@ const QString against = QStringLiteral("against");
 const QString title = QStringLiteral("title");
 const QString site = QStringLiteral("site");
 const QString by = QStringLiteral("by");
+const QString customer = QStringLiteral("customer");
+const QString project = QStringLiteral("project");
+const QString number = QStringLiteral("number");
 const QString base = QStringLiteral("base");
 const QString savedZone = QStringLiteral("saved-zone");
 } // namespace Opt
@@ -95,7 +98,9 @@ QString description()
                     "      列出通信记录：发出的每个请求及其应答，保存在\n"
                     "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
                     "  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]\n"
-                    "      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。\n"
+                    "         [--customer T] [--project T] [--number T]\n"
+                    "      写出 A4 PDF 调试报告，每个控制器一节，附签字栏和备注栏；--against 列出并标出与设计不同的参数，\n"
+                    "      给出结论（符合或不符合设计），每页注明设计文件的保存时间和 SHA-256 的前 8 位。\n"
                     "  export (FILE.json | --port P [--station S]) -o FILE.csv\n"
                     "      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。\n"
                     "  import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]\n"
@@ -145,7 +150,8 @@ bool belongs(const QString &option, Command command, bool filesOnly)
         return belongs(Opt::json, command, filesOnly);
     if (option == Opt::since)
         return command == Log;
-    if (option == Opt::against || option == Opt::title || option == Opt::site || option == Opt::by)
+    if (option == Opt::against || option == Opt::title || option == Opt::site || option == Opt::by
+        || option == Opt::customer || option == Opt::project || option == Opt::number)
         return command == Report;
     if (option == Opt::writes)
         return command == Log || command == Monitor;
@@ -222,6 +228,9 @@ QList<QCommandLineOption> ctlOptions()
         {Opt::title, Text::tr("report：报告的标题。"), QStringLiteral("text")},
         {Opt::site, Text::tr("report：现场（安装地点）。"), QStringLiteral("text")},
         {Opt::by, Text::tr("report：调试人的姓名，填在每页的签字栏里。"), QStringLiteral("name")},
+        {Opt::customer, Text::tr("report：客户。"), QStringLiteral("text")},
+        {Opt::project, Text::tr("report：项目。"), QStringLiteral("text")},
+        {Opt::number, Text::tr("report：报告编号，印在每一页上。"), QStringLiteral("text")},
         languageOption(),
     };
 }
@@ -455,6 +464,9 @@ static ParsedCommandLine parseArguments(const QStringList &arguments)
         options.title = parser.value(Opt::title).trimmed();
         options.site = parser.value(Opt::site).trimmed();
         options.by = parser.value(Opt::by).trimmed();
+        options.customer = parser.value(Opt::customer).trimmed();
+        options.project = parser.value(Opt::project).trimmed();
+        options.number = parser.value(Opt::number).trimmed();
         return {options, ExitOk, {}, {}};
     }
     if (options.command == Restore || options.command == Diff) {

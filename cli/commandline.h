@@ -52,6 +52,9 @@ struct CtlOptions
     QString title;              // report --title, --site, --by
     QString site;
     QString by;
+    QString customer;           // report --customer, --project, --number
+    QString project;
+    QString number;
 
     int station() const { return stations.first(); }
 };

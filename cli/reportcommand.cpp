@@ -4,7 +4,9 @@
 #include "reportpdf.h"
 #include "settingtable.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 void ReportCommand::start()
@@ -12,6 +14,9 @@ void ReportCommand::start()
     m_report.title = m_options.title;
     m_report.site = m_options.site;
     m_report.by = m_options.by;
+    m_report.customer = m_options.customer;
+    m_report.project = m_options.project;
+    m_report.number = m_options.number;
     m_report.made = QDateTime::currentDateTime();
     if (!loadDesign()) {
         done(ExitFailed);
@@ -25,7 +30,8 @@ void ReportCommand::start()
                 done(ExitFailed);
                 return;
             }
-            m_report.sections.append({file.backup, tr("文件 %1").arg(QFileInfo(path).fileName()), m_design, m_designName});
+            m_report.sections.append(
+                {file.backup, tr("文件 %1").arg(QFileInfo(path).fileName()), m_design, m_designName, m_designFingerprint});
         }
         write();
         return;
@@ -48,6 +54,14 @@ bool ReportCommand::loadDesign()
     }
     m_design = file.backup;
     m_designName = QFileInfo(m_options.design).fileName();
+    // Which design it was, beyond its name: the first 8 hex digits of the
+    // file's SHA-256, as `sha256sum` prints them.
+    QFile bytes(m_options.design);
+    if (bytes.open(QIODevice::ReadOnly)) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&bytes);
+        m_designFingerprint = QString::fromLatin1(hash.result().toHex().left(8));
+    }
     return true;
 }
 
@@ -72,7 +86,7 @@ void ReportCommand::stationRead()
         return;
     }
     m_report.sections.append({Backup{m_station, QDateTime::currentDateTimeUtc(), read.values}, place(m_station),
-                              m_design, m_designName});
+                              m_design, m_designName, m_designFingerprint});
     nextStation();
 }
 

@@ -16,6 +16,7 @@ struct ReportSection
     QString source;                // "文件 station-5.json", "/dev/ttyUSB0 上的站 5"
     std::optional<Backup> design;  // the settings the controller should hold
     QString designName;            // the design file's name
+    QString designFingerprint;     // the first 8 hex digits of the design file's SHA-256
 };
 
 struct Report
@@ -25,4 +26,7 @@ struct Report
     QString by;      // the technician, on every page's signature line
     QDateTime made;
     QList<ReportSection> sections; // one controller each, each from a new page
+    QString customer;
+    QString project;
+    QString number;  // the report's own number, on every page
 };

@@ -1315,10 +1315,6 @@ Port: %1<byte value="xd"/>
         <translation>cannot write %1</translation>
     </message>
     <message>
-        <source>%1 · 站 %2</source>
-        <translation>%1 · station %2</translation>
-    </message>
-    <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -1403,10 +1399,6 @@ Port: %1<byte value="xd"/>
         <translation>Tool: %1</translation>
     </message>
     <message>
-        <source>设计：%1</source>
-        <translation>Design: %1</translation>
-    </message>
-    <message>
         <source>QV-27 温度报警控制器调试报告</source>
         <translation>QV-27 temperature alarm controller commissioning report</translation>
     </message>
@@ -1429,6 +1421,50 @@ Port: %1<byte value="xd"/>
     <message>
         <source>第 %1 页，共 %2 页</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>结论：%1</source>
+        <translation>Verdict: %1</translation>
+    </message>
+    <message>
+        <source>报告编号：%1</source>
+        <translation>Report number: %1</translation>
+    </message>
+    <message>
+        <source>客户：%1</source>
+        <translation>Customer: %1</translation>
+    </message>
+    <message>
+        <source>项目：%1</source>
+        <translation>Project: %1</translation>
+    </message>
+    <message>
+        <source>设计：%1（保存于 %2，SHA-256 %3）</source>
+        <translation>Design: %1 (saved %2, SHA-256 %3)</translation>
+    </message>
+    <message>
+        <source>符合设计</source>
+        <translation>conforms to the design</translation>
+    </message>
+    <message>
+        <source>不符合设计（%1 项与设计不同）</source>
+        <translation>does not conform to the design (differing settings: %1)</translation>
+    </message>
+    <message>
+        <source>报告编号 %1</source>
+        <translation>Report %1</translation>
+    </message>
+    <message>
+        <source>站 %1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>设计 %1，保存于 %2，SHA-256 %3</source>
+        <translation>Design %1, saved %2, SHA-256 %3</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remarks:</translation>
     </message>
 </context>
 <context>
@@ -1847,10 +1883,6 @@ Port: %1<byte value="xd"/>
     <message>
         <source>更新时间</source>
         <translation>Update time</translation>
-    </message>
-    <message>
-        <source>继电器模式</source>
-        <translation>Relay mode</translation>
     </message>
     <message>
         <source>上限延迟</source>
@@ -2607,6 +2639,38 @@ Write the report anyway?</translation>
         <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
     </message>
     <message>
+        <source>import：表格中没有时区的 saved 时间属于这个时区（UTC、+08:00、Asia/Shanghai）；不给出时按 UTC 读，并提示。</source>
+        <translation>import: the zone of a saved time the sheet gives without one (UTC, +08:00, Asia/Shanghai); without it such a time is read as UTC, and said.</translation>
+    </message>
+    <message>
+        <source>scan、find、diff、get、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
+        <translation>scan, find, diff, get, monitor: print JSON, indented (monitor: an object per exchange).</translation>
+    </message>
+    <message>
+        <source>与 --json 同用：每个 JSON 文档只占一行。</source>
+        <translation>with --json: each JSON document on one line.</translation>
+    </message>
+    <message>
+        <source>--compact 只与 --json 同用</source>
+        <translation>--compact goes with --json only</translation>
+    </message>
+    <message>
+        <source>--saved-zone：“%1”不是时区：取 UTC、+08:00 这样的时差或 Asia/Shanghai 这样的时区名</source>
+        <translation>--saved-zone: &quot;%1&quot; is no time zone: give UTC, an offset such as +08:00, or a zone name such as Asia/Shanghai</translation>
+    </message>
+    <message>
+        <source>--bauds 不适用于 TCP 网关 %1：线路的波特率由网关设定，find 只按网关的设定询问</source>
+        <translation>--bauds does not apply to the TCP gateway %1: the gateway sets the line&apos;s baud rate, and find asks at the gateway&apos;s setting only</translation>
+    </message>
+    <message>
+        <source>-o %1 就是输入文件 %2，写出会覆盖它；请写到另一个文件</source>
+        <translation>-o %1 is the input file %2 and writing would overwrite it; write to another file</translation>
+    </message>
+    <message>
+        <source>-o %1 就是 --%2 %3，写出会覆盖它；请写到另一个文件</source>
+        <translation>-o %1 is --%2 %3 and writing would overwrite it; write to another file</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -2630,7 +2694,9 @@ Write the report anyway?</translation>
       列出通信记录：发出的每个请求及其应答，保存在
       ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
   report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
-      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。
+         [--customer T] [--project T] [--number T]
+      写出 A4 PDF 调试报告，每个控制器一节，附签字栏和备注栏；--against 列出并标出与设计不同的参数，
+      给出结论（符合或不符合设计），每页注明设计文件的保存时间和 SHA-256 的前 8 位。
   export (FILE.json | --port P [--station S]) -o FILE.csv
       把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。
   import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]
@@ -2673,8 +2739,11 @@ Commands:
       Print the exchange log&apos;s lines: every request sent and its reply, kept in
       ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
   report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
+         [--customer T] [--project T] [--number T]
       Write a commissioning report as an A4 PDF, a section per controller, with a
-      signature line; --against lists and marks the settings that differ from the design.
+      signature line and a remarks box; --against lists and marks the settings that differ
+      from the design, gives the verdict (conforms or does not conform to the design), and
+      names on every page the design file&apos;s date and the first 8 hex digits of its SHA-256.
   export (FILE.json | --port P [--station S]) -o FILE.csv
       Write a backup file, or every setting of a controller, as a spreadsheet (CSV)
       to open and edit in a spreadsheet program.
@@ -2695,36 +2764,16 @@ Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
 A negative number is written as it is: set lower_limit -20 --channel 4.</translation>
     </message>
     <message>
-        <source>import：表格中没有时区的 saved 时间属于这个时区（UTC、+08:00、Asia/Shanghai）；不给出时按 UTC 读，并提示。</source>
-        <translation>import: the zone of a saved time the sheet gives without one (UTC, +08:00, Asia/Shanghai); without it such a time is read as UTC, and said.</translation>
+        <source>report：客户。</source>
+        <translation>report: the customer.</translation>
     </message>
     <message>
-        <source>scan、find、diff、get、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
-        <translation>scan, find, diff, get, monitor: print JSON, indented (monitor: an object per exchange).</translation>
+        <source>report：项目。</source>
+        <translation>report: the project.</translation>
     </message>
     <message>
-        <source>与 --json 同用：每个 JSON 文档只占一行。</source>
-        <translation>with --json: each JSON document on one line.</translation>
-    </message>
-    <message>
-        <source>--compact 只与 --json 同用</source>
-        <translation>--compact goes with --json only</translation>
-    </message>
-    <message>
-        <source>--saved-zone：“%1”不是时区：取 UTC、+08:00 这样的时差或 Asia/Shanghai 这样的时区名</source>
-        <translation>--saved-zone: &quot;%1&quot; is no time zone: give UTC, an offset such as +08:00, or a zone name such as Asia/Shanghai</translation>
-    </message>
-    <message>
-        <source>--bauds 不适用于 TCP 网关 %1：线路的波特率由网关设定，find 只按网关的设定询问</source>
-        <translation>--bauds does not apply to the TCP gateway %1: the gateway sets the line&apos;s baud rate, and find asks at the gateway&apos;s setting only</translation>
-    </message>
-    <message>
-        <source>-o %1 就是输入文件 %2，写出会覆盖它；请写到另一个文件</source>
-        <translation>-o %1 is the input file %2 and writing would overwrite it; write to another file</translation>
-    </message>
-    <message>
-        <source>-o %1 就是 --%2 %3，写出会覆盖它；请写到另一个文件</source>
-        <translation>-o %1 is --%2 %3 and writing would overwrite it; write to another file</translation>
+        <source>report：报告编号，印在每一页上。</source>
+        <translation>report: the report&apos;s number, printed on every page.</translation>
     </message>
 </context>
 <context>
