@@ -221,7 +221,7 @@ QList<QCommandLineOption> ctlOptions()
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
          QStringLiteral("date")},
         {Opt::writes, Text::tr("log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。")},
-        {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
+        {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间和方向（请求或应答）写入此 pcapng 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
          QStringLiteral("file")},
         {Opt::duration, Text::tr("monitor：监听这么多秒后停止（默认直到 Ctrl-C）。"), QStringLiteral("s")},
         {Opt::against, Text::tr("report：与之比较的设计备份文件。"), QStringLiteral("file")},

@@ -42,7 +42,7 @@ void MonitorCommand::cancel()
 
 void MonitorCommand::frame(const HeardFrame &frame)
 {
-    if (!m_writingPcap || m_pcap.write(frame.bytes, m_listener.clock().epochUsecs(frame.atNs)))
+    if (!m_writingPcap || m_pcap.write(frame.bytes, m_listener.clock().epochUsecs(frame.atNs), frame.role))
         return;
     // A record that cannot be kept ends the listening, from the event loop:
     // the listener is still handing frames on.

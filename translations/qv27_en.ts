@@ -2555,10 +2555,6 @@ Write the report anyway?</translation>
         <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
     <message>
-        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
-        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
-    </message>
-    <message>
         <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
         <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
     </message>
@@ -2774,6 +2770,10 @@ A negative number is written as it is: set lower_limit -20 --channel 4.</transla
     <message>
         <source>report：报告编号，印在每一页上。</source>
         <translation>report: the report&apos;s number, printed on every page.</translation>
+    </message>
+    <message>
+        <source>monitor：把听到的每一帧连同时间和方向（请求或应答）写入此 pcapng 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
+        <translation>monitor: write every frame heard, with its time and direction (request or reply), to this pcapng file (link type 147, which Wireshark decodes as Modbus RTU).</translation>
     </message>
 </context>
 <context>

@@ -245,6 +245,19 @@ void TestMonitor::decodesAMastersTraffic()
              (QStringList{"5\t3", "5\t3", "5\t6", "5\t6", "5\t16", "5\t16", "5\t3", "5\t3", "5\t3", "5\t3", "5\t3"}));
     QCOMPARE(malformedFrames(pcap), QString());
     checkTimes(times);
+
+    // Each frame's direction, which tshark reads from the pcapng flags and
+    // comments: requests outbound from the master, replies inbound; the
+    // write's echo, which Wireshark's Modbus RTU dissector cannot place by
+    // its bytes, among them.
+    QStringList directions;
+    for (const QString &frame : tsharkFields(pcap, {"frame.packet_flags_direction", "frame.comment"}, &why)) {
+        const QStringList fields = frame.split(QLatin1Char('\t'));
+        directions << QStringLiteral("%1 %2").arg(fields.value(0).toUInt(nullptr, 0)).arg(fields.value(1));
+    }
+    const QString out = QStringLiteral("2 request");
+    const QString in = QStringLiteral("1 reply");
+    QCOMPARE(directions, (QStringList{out, in, out, in, out, in, out, in, out, out, in}));
 }
 
 void TestMonitor::pcapOfABackup()
