@@ -69,9 +69,8 @@ SettingEncoding encodeNumber(const Setting &setting, double value)
 
 SettingEncoding encodeWord(const Setting &setting, const QString &text)
 {
-    // "Auto" as the English report prints it is the file's "auto".
     for (const SettingWord &word : setting.words)
-        if (text.compare(QLatin1String(word.text), Qt::CaseInsensitive) == 0)
+        if (text == QLatin1String(word.text))
             return {{word.value}};
     return outOfRange(setting, QStringLiteral("\"%1\"").arg(text));
 }

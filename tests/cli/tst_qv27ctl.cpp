@@ -95,6 +95,8 @@ private slots:
     void jsonOfOneStyle_data();
     void jsonOfOneStyle();
     void findThroughAGateway();
+    void quietAndJsonForEveryCommand_data();
+    void quietAndJsonForEveryCommand();
     void portThatDoesNotOpen();
     void exchangesOnRecord();
     void unwritableLogToldOnce();
@@ -893,6 +895,34 @@ void TestQv27ctl::findThroughAGateway()
     run = runCtl({"find", "--port", gateway.slavePath(), "--bauds", "9600"});
     QVERIFY2(run.exitCode == 2, said(run));
     QVERIFY2(run.err.contains(QLatin1String("--bauds")) && run.err.contains(gateway.slavePath()), said(run));
+}
+
+void TestQv27ctl::quietAndJsonForEveryCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // never 2: the options are taken
+
+    const QString port = QStringLiteral("/dev/qv27-no-such-port");
+    QTest::newRow("monitor --quiet") << QStringList{"monitor", "--port", port, "--quiet"} << 1;
+    QTest::newRow("monitor --json --compact") << QStringList{"monitor", "--port", port, "--json", "--compact"} << 1;
+    QTest::newRow("log --quiet") << QStringList{"log", "--quiet", "--since", "2000-01-01", "--station", "250"} << 0;
+    QTest::newRow("import --quiet") << QStringList{"import", "/qv27-no-such.csv", "-o", "/qv27-no-such.json", "--quiet"} << 1;
+    QTest::newRow("get --json --compact") << QStringList{"get", "channels", "--port", port, "--json", "--compact"} << 1;
+}
+
+void TestQv27ctl::quietAndJsonForEveryCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    const ProgramRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == exitCode, said(run));
+
+    // The help lists --json with every command that takes it.
+    const ProgramRun help = runCtl({"--help"});
+    static const QRegularExpression jsonLine(QStringLiteral("^ +--json +(.*)$"), QRegularExpression::MultilineOption);
+    const QString commands = jsonLine.match(help.out).captured(1);
+    for (const char *command : {"scan", "find", "diff", "get", "monitor"})
+        QVERIFY2(commands.contains(QLatin1String(command)), qPrintable(help.out));
 }
 
 void TestQv27ctl::portThatDoesNotOpen()
