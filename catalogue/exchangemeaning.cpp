@@ -90,14 +90,79 @@ QString blockName(quint16 first, int count)
     return Text::tr("寄存器 %1–%2（%3 至 %4）").arg(first).arg(last).arg(name, lastName);
 }
 
+// Every register of a block as the controller's manual names it, a setting
+// at a time (an ID's eight registers are one value), with its value.
+struct NamedValue
+{
+    QString place;
+    QString value;
+};
+
+QList<NamedValue> namedValues(quint16 first, const QList<quint16> &values)
+{
+    QList<NamedValue> named;
+    for (qsizetype i = 0; i < values.size();) {
+        const quint16 reg = quint16(first + i);
+        const SettingAt at = settingAt(reg);
+        if (at.isValid()) {
+            const QList<quint16> regs = settingRegisters(*at.setting, at.index);
+            if (regs.first() == reg && i + regs.size() <= values.size()) {
+                const QList<quint16> held = values.mid(i, regs.size());
+                QStringList raw;
+                for (quint16 value : held)
+                    raw.append(QString::number(value));
+                named.append({placeName(reg), settingValueText(*at.setting, held, ValueNotation::File)
+                                                  .value_or(Text::tr("寄存器值 %1").arg(raw.join(QLatin1Char(' '))))});
+                i += regs.size();
+                continue;
+            }
+        }
+        const QString name = placeName(reg);
+        named.append({name.isEmpty() ? Text::tr("寄存器 %1").arg(reg) : name, QString::number(values[i])});
+        ++i;
+    }
+    return named;
+}
+
+// A long block is said by its first values; the monitor's JSON has them all.
+QString shortList(const QStringList &items, const QString &separator)
+{
+    constexpr qsizetype shown = 8;
+    if (items.size() <= shown)
+        return items.join(separator);
+    return items.mid(0, shown).join(separator) + separator + Text::tr("…（共 %1 个）").arg(items.size());
+}
+
+// "通道 1–2 上限值 = 37.5, 38" for one setting of consecutive channels;
+// "寄存器 1–3（通信地址 至 波特率）：通信地址 = 5，…" for anything else.
+QString blockValuesText(quint16 first, int count, const QList<quint16> &values)
+{
+    const QList<NamedValue> named = namedValues(first, values);
+    const SettingAt from = settingAt(first);
+    const SettingAt to = settingAt(quint16(first + count - 1));
+    QStringList items;
+    if (from.isValid() && to.isValid() && from.setting == to.setting && from.setting->scope == SettingScope::Channel) {
+        for (const NamedValue &item : named)
+            items.append(item.value);
+        return QStringLiteral("%1 = %2").arg(blockName(first, count), shortList(items, QStringLiteral(", ")));
+    }
+    for (const NamedValue &item : named)
+        items.append(QStringLiteral("%1 = %2").arg(item.place, item.value));
+    return Text::tr("%1：%2").arg(blockName(first, count), shortList(items, Text::tr("，")));
+}
+
 } // namespace
 
 QString describeExchange(const QByteArray &request, const QByteArray &reply)
 {
     if (request.size() < 8)
         return {};
-    if (reply.size() >= 5 && (quint8(reply[1]) & 0x80))
-        return Text::tr("异常应答 %1 %2").arg(hexByteText(quint8(reply[2])), exceptionWords(quint8(reply[2])));
+    // A refusal names what was asked.
+    if (reply.size() >= 5 && (quint8(reply[1]) & 0x80)) {
+        const QString refusal = Text::tr("异常应答 %1 %2").arg(hexByteText(quint8(reply[2])), exceptionWords(quint8(reply[2])));
+        const QString asked = describeExchange(request, {});
+        return asked.isEmpty() ? refusal : Text::tr("%1：%2").arg(asked, refusal);
+    }
 
     const quint8 function = quint8(request[1]);
     const quint16 first = wordAt(request, 2);
@@ -107,8 +172,11 @@ QString describeExchange(const QByteArray &request, const QByteArray &reply)
         const QString name = blockName(first, count);
         if (reply.size() < 5 + 2 * count)
             return Text::tr("读取%1").arg(name);
-        const QString value = valueOf(first, wordsFrom(reply, 3, count));
-        return value.isEmpty() ? Text::tr("读取%1").arg(name) : QStringLiteral("%1 = %2").arg(name, value);
+        const QList<quint16> values = wordsFrom(reply, 3, count);
+        const QString value = valueOf(first, values);
+        if (!value.isEmpty())
+            return QStringLiteral("%1 = %2").arg(name, value);
+        return count > 1 ? blockValuesText(first, count, values) : Text::tr("读取%1").arg(name);
     }
     case 6: {
         const QString value = valueOf(first, {wordAt(request, 4)});
@@ -130,6 +198,8 @@ QString describeExchange(const QByteArray &request, const QByteArray &reply)
             if (!one.isEmpty())
                 return Text::tr("设置%1 = %2").arg(blockName(first, count), one);
         }
+        if (values.size() == count && count > 1)
+            return Text::tr("设置%1").arg(blockValuesText(first, count, values));
         return Text::tr("写入%1").arg(blockName(first, count));
     }
     default:

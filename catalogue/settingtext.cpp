@@ -23,10 +23,11 @@ struct Caption
 };
 
 // Shorter than the settings' names, for the fourth tab's narrow columns and
-// form; the rest go by their names.
+// form; the rest go by their names. The relay mode keeps its name, the one
+// the first tab's frame gives it: a second name would pass for a second
+// setting.
 constexpr Caption captions[] = {
     {"update_time", QT_TRANSLATE_NOOP("SettingText", "更新时间")},
-    {"relay_mode", QT_TRANSLATE_NOOP("SettingText", "继电器模式")},
     {"upper_delay", QT_TRANSLATE_NOOP("SettingText", "上限延迟")},
     {"lower_delay", QT_TRANSLATE_NOOP("SettingText", "下限延迟")},
 };
@@ -80,7 +81,17 @@ SettingReading readFileText(const SettingAt &at, const QString &trimmed)
     const Setting &setting = *at.setting;
     SettingEncoding encoding;
     switch (setting.kind) {
-    case SettingKind::Words:
+    case SettingKind::Words: {
+        // A word typed or taken from a sheet in any case: "Auto", as the
+        // English report prints it, is "auto". The backup file itself,
+        // written by a program, keeps to the exact words.
+        QString word = trimmed;
+        for (const SettingWord &known : setting.words)
+            if (trimmed.compare(QLatin1String(known.text), Qt::CaseInsensitive) == 0)
+                word = QLatin1String(known.text);
+        encoding = encodeSetting(setting, QJsonValue(word));
+        break;
+    }
     case SettingKind::IdBytes:
         encoding = encodeSetting(setting, QJsonValue(trimmed));
         break;
@@ -112,7 +123,8 @@ std::optional<quint16> choiceValue(const Setting &setting, const QString &text)
     SettingEncoding encoding;
     if (setting.kind == SettingKind::Words) {
         for (const SettingWord &word : setting.words)
-            if (text == wordText(word.text, ValueNotation::Operator))
+            if (text.compare(wordText(word.text, ValueNotation::Operator), Qt::CaseInsensitive) == 0
+                || text.compare(QLatin1String(word.text), Qt::CaseInsensitive) == 0)
                 return word.value;
         encoding = encodeSetting(setting, QJsonValue(text));
     } else if (const std::optional<double> number = readNumber(text)) {

@@ -51,10 +51,19 @@ SettingEncoding encodeNumber(const Setting &setting, double value)
     const QString given = settingNumberText(value);
     const double scaled = value * setting.scale;
     const double whole = std::round(scaled);
-    // 37.5 x 10 is 375 exactly, 0.3 x 10 is 3 plus noise; 37.55 is not tenths.
-    if (!std::isfinite(scaled) || std::fabs(scaled - whole) > 1e-6 || std::fabs(whole) > 1e9
-        || !inRange(setting, qint32(whole)))
+    if (!std::isfinite(scaled) || std::fabs(whole) > 1e9 || !inRange(setting, qint32(whole)))
         return outOfRange(setting, given);
+    // 37.5 x 10 is 375 exactly, 0.3 x 10 is 3 plus noise; 37.55 is not
+    // tenths: in range, but the register cannot hold it. Its two neighbours
+    // are what it can hold.
+    if (std::fabs(scaled - whole) > 1e-6) {
+        const double below = std::floor(scaled) / setting.scale;
+        const double above = std::ceil(scaled) / setting.scale;
+        const QString neighbours = Text::tr("%1 或 %2").arg(settingNumberText(below), settingNumberText(above));
+        return refused(SettingEncoding::OutOfRange,
+                       setting.scale == 10 ? Text::tr("不能为 %1：只取到十分位，如 %2").arg(given, neighbours)
+                                           : Text::tr("不能为 %1：只取整数，如 %2").arg(given, neighbours));
+    }
     return {{quint16(qint32(whole) & 0xFFFF)}};
 }
 

@@ -2,6 +2,9 @@
 
 #include "controllerfinder.h"
 #include "language.h"
+#include "networkaddress.h"
+#include "negativenumbers.h"
+#include "outputguard.h"
 #include "requesttable.h"
 #include "settingtable.h"
 #include "settingtext.h"
@@ -9,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -39,6 +43,7 @@ const QString dryRun = QStringLiteral("dry-run");
 const QString includeAddress = QStringLiteral("include-address");
 const QString includeProbes = QStringLiteral("include-probes");
 const QString json = QStringLiteral("json");
+const QString compact = QStringLiteral("compact");
 const QString quiet = QStringLiteral("quiet");
 const QString timeout = QStringLiteral("timeout");
 const QString stats = QStringLiteral("stats");
@@ -55,7 +60,11 @@ const QString against = QStringLiteral("against");
 const QString title = QStringLiteral("title");
 const QString site = QStringLiteral("site");
 const QString by = QStringLiteral("by");
+const QString customer = QStringLiteral("customer");
+const QString project = QStringLiteral("project");
+const QString number = QStringLiteral("number");
 const QString base = QStringLiteral("base");
+const QString savedZone = QStringLiteral("saved-zone");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -76,18 +85,18 @@ QString description()
                     "      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。\n"
                     "  restore FILE --port P [--station S] [--dry-run] [--include-address]\n"
                     "      写入与 FILE 不同的参数，逐个读回，列出改动。\n"
-                    "  diff FILE --port P [--station S]  或  diff FILE1 FILE2\n"
-                    "      列出差异；有差异时退出码为 3。\n"
+                    "  diff FILE --port P [--station S] [--json]  或  diff FILE1 FILE2 [--json]\n"
+                    "      列出差异；有差异时退出码为 3。JSON 中每项的 first 为第一个文件，second 为第二个文件或控制器。\n"
                     "  check DESIGN --port P --stations LIST [--include-probes] [--json]\n"
                     "      逐站读取并与设计（备份文件或表格，可只含部分参数）比较，按参数列出各站的差异。\n"
                     "  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]\n"
                     "      逐站写入与设计不同的参数并读回；一站失败不影响其他站；再次运行只写入尚未写好的。\n"
                     "      每站保留自己的通信地址、波特率和 ID 表：设计中的这些参数不比较、不写入。\n"
-                    "  scan --port P [--stations 1-247]\n"
+                    "  scan --port P [--stations 1-247] [--json]\n"
                     "      列出有应答的控制器及其通道数。\n"
-                    "  find --port P [--bauds LIST] [--stations 1-247]\n"
+                    "  find --port P [--bauds LIST] [--stations 1-247] [--json]\n"
                     "      不知道波特率和站地址时，找出线路上的控制器；找不到时说明可能的原因。\n"
-                    "  get NAME [--channel C] --port P [--station S]\n"
+                    "  get NAME [--channel C] --port P [--station S] [--json]\n"
                     "  set NAME VALUE [--channel C] --port P [--station S]\n"
                     "      读取或写入一个参数；set 会读回。\n"
                     "  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]\n"
@@ -96,10 +105,12 @@ QString description()
                     "      列出通信记录：发出的每个请求及其应答，保存在\n"
                     "      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。\n"
                     "  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]\n"
-                    "      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。\n"
+                    "         [--customer T] [--project T] [--number T]\n"
+                    "      写出 A4 PDF 调试报告，每个控制器一节，附签字栏和备注栏；--against 列出并标出与设计不同的参数，\n"
+                    "      给出结论（符合或不符合设计），每页注明设计文件的保存时间和 SHA-256 的前 8 位。\n"
                     "  export (FILE.json | --port P [--station S]) -o FILE.csv\n"
                     "      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。\n"
-                    "  import FILE.csv -o FILE.json [--base BACKUP.json]\n"
+                    "  import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]\n"
                     "      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。\n"
                     "\n"
                     "参数，用备份文件中的名称和单位：\n"
@@ -110,9 +121,29 @@ QString description()
                     "只在给出 --include-address 时写入它们，并且最后写入。\n"
                     "\n"
                     "退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，\n"
-                    "3 diff、check 发现差异。")
+                    "3 diff、check 发现差异。\n"
+                    "\n"
+                    "负数可直接写作值：set lower_limit -20 --channel 4。")
         .arg(settingNames(SettingScope::Device), settingNames(SettingScope::Channel),
              settingNames(SettingScope::IdSlot));
+}
+
+// "UTC", "+08:00", "-0330", "UTC+08:00", "Asia/Shanghai".
+std::optional<QTimeZone> timeZoneNamed(const QString &text)
+{
+    static const QRegularExpression offset(QStringLiteral("^(?:UTC|GMT)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString name = text.trimmed();
+    if (const QRegularExpressionMatch match = offset.match(name); match.hasMatch()) {
+        const int seconds = (match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60)
+                            * (match.captured(1) == QLatin1String("-") ? -1 : 1);
+        const QTimeZone zone(seconds);
+        return zone.isValid() ? std::optional<QTimeZone>(zone) : std::nullopt;
+    }
+    if (name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0)
+        return QTimeZone::utc();
+    const QTimeZone zone(name.toUtf8());
+    return zone.isValid() ? std::optional<QTimeZone>(zone) : std::nullopt;
 }
 
 // Which command each option belongs to; the port's own options go with
@@ -120,11 +151,14 @@ QString description()
 bool belongs(const QString &option, Command command, bool filesOnly)
 {
     using enum Command;
-    if (option == Opt::lang)
+    if (option == Opt::lang || option == Opt::quiet)
         return true;
+    if (option == Opt::compact)
+        return belongs(Opt::json, command, filesOnly);
     if (option == Opt::since)
         return command == Log;
-    if (option == Opt::against || option == Opt::title || option == Opt::site || option == Opt::by)
+    if (option == Opt::against || option == Opt::title || option == Opt::site || option == Opt::by
+        || option == Opt::customer || option == Opt::project || option == Opt::number)
         return command == Report;
     if (option == Opt::writes)
         return command == Log || command == Monitor;
@@ -136,7 +170,7 @@ bool belongs(const QString &option, Command command, bool filesOnly)
         return command == Monitor;
     if (command == Monitor)
         return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
-    if (option == Opt::base)
+    if (option == Opt::base || option == Opt::savedZone)
         return command == Import;
     if (option == Opt::output)
         return command == Backup || command == Report || command == Export || command == Import;
@@ -165,15 +199,10 @@ bool belongs(const QString &option, Command command, bool filesOnly)
     return true;
 }
 
-// Every option and argument qv27ctl takes, with its help.
-void describeCommandLine(QCommandLineParser &parser)
+// Every option qv27ctl takes, with its help.
+QList<QCommandLineOption> ctlOptions()
 {
-    parser.setApplicationDescription(description());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。"),
-                                 QStringLiteral("command [arguments]"));
-    parser.addOptions({
+    return {
         {Opt::port,
          Text::tr("控制器所在的串口，写法同窗口的串口框：COM3、/dev/ttyUSB0、ttyUSB0、伪终端路径、tcp://主机:端口。"),
          QStringLiteral("port")},
@@ -183,10 +212,14 @@ void describeCommandLine(QCommandLineParser &parser)
         {Opt::output, Text::tr("backup：要写入的文件，多个站时为文件夹；report：要写入的 PDF；export、import：要写入的文件。"),
          QStringLiteral("path")},
         {Opt::base, Text::tr("import：表格中没有的参数取自这个备份文件。"), QStringLiteral("file")},
+        {Opt::savedZone,
+         Text::tr("import：表格中没有时区的 saved 时间属于这个时区（UTC、+08:00、Asia/Shanghai）；不给出时按 UTC 读，并提示。"),
+         QStringLiteral("zone")},
         {Opt::dryRun, Text::tr("restore、apply：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
         {Opt::includeProbes, Text::tr("check、apply：也比较设计中的 ID 表；apply 只能用于一个站。")},
-        {Opt::json, Text::tr("scan、find、diff、get、check、apply：输出 JSON。")},
+        {Opt::json, Text::tr("scan、find、diff、get、check、apply、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。")},
+        {Opt::compact, Text::tr("与 --json 同用：每个 JSON 文档只占一行。")},
         {Opt::quiet, Text::tr("标准错误上不显示进度行和提示；错误仍会显示。")},
         {Opt::timeout,
          Text::tr("每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。"),
@@ -202,15 +235,35 @@ void describeCommandLine(QCommandLineParser &parser)
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
          QStringLiteral("date")},
         {Opt::writes, Text::tr("log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。")},
-        {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
+        {Opt::pcap, Text::tr("monitor：把听到的每一帧连同时间和方向（请求或应答）写入此 pcapng 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。"),
          QStringLiteral("file")},
         {Opt::duration, Text::tr("monitor：监听这么多秒后停止（默认直到 Ctrl-C）。"), QStringLiteral("s")},
         {Opt::against, Text::tr("report：与之比较的设计备份文件。"), QStringLiteral("file")},
         {Opt::title, Text::tr("report：报告的标题。"), QStringLiteral("text")},
         {Opt::site, Text::tr("report：现场（安装地点）。"), QStringLiteral("text")},
         {Opt::by, Text::tr("report：调试人的姓名，填在每页的签字栏里。"), QStringLiteral("name")},
+        {Opt::customer, Text::tr("report：客户。"), QStringLiteral("text")},
+        {Opt::project, Text::tr("report：项目。"), QStringLiteral("text")},
+        {Opt::number, Text::tr("report：报告编号，印在每一页上。"), QStringLiteral("text")},
         languageOption(),
-    });
+    };
+}
+
+// Every option and argument qv27ctl takes, with its help.
+void describeCommandLine(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(description());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。"),
+                                 QStringLiteral("command [arguments]"));
+    parser.addOptions(ctlOptions());
+}
+
+// The arguments as the parser is to read them: "-20" a value, not options.
+QStringList parserArguments(const QStringList &arguments)
+{
+    return withNegativeNumbersAsValues(arguments, ctlOptions());
 }
 
 } // namespace
@@ -229,7 +282,7 @@ std::optional<Command> commandOf(const QStringList &arguments)
     // "--site report" is not taken for the command.
     QCommandLineParser parser;
     describeCommandLine(parser);
-    parser.parse(arguments);
+    parser.parse(parserArguments(arguments));
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return std::nullopt;
@@ -237,11 +290,12 @@ std::optional<Command> commandOf(const QStringList &arguments)
     return found == commands.end() ? std::nullopt : std::optional<Command>(found->second);
 }
 
-ParsedCommandLine parseCommandLine(const QStringList &arguments)
+// The command line as typed, option by option.
+static ParsedCommandLine parseArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
     describeCommandLine(parser);
-    if (!parser.parse(arguments))
+    if (!parser.parse(parserArguments(arguments)))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         return {std::nullopt, ExitOk, parser.helpText(), {}};
@@ -296,6 +350,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                                                     .arg(spelled)
                                               : Text::tr("%1 不适用于 %2").arg(spelled, name));
     }
+    if (parser.isSet(Opt::compact) && !parser.isSet(Opt::json))
+        return usageError(Text::tr("--compact 只与 --json 同用"));
     if (options.command == Report && !parser.isSet(Opt::output))
         return usageError(Text::tr("report 需要 -o 给出要写的 PDF"));
 
@@ -307,6 +363,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         if (options.command == Export && !filesOnly && parser.value(Opt::port).trimmed().isEmpty())
             return usageError(Text::tr("export 需要一个备份文件或 --port"));
         options.base = parser.value(Opt::base);
+        if (parser.isSet(Opt::savedZone)) {
+            options.savedZone = timeZoneNamed(parser.value(Opt::savedZone));
+            if (!options.savedZone)
+                return usageError(Text::tr("--saved-zone：“%1”不是时区：取 UTC、+08:00 这样的时差或 Asia/Shanghai 这样的时区名")
+                                      .arg(parser.value(Opt::savedZone)));
+        }
         options.quiet = parser.isSet(Opt::quiet);
         options.files = positional;
         if (filesOnly)
@@ -352,6 +414,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             options.durationS = *seconds;
         }
         options.json = parser.isSet(Opt::json);
+        options.compact = parser.isSet(Opt::compact);
         options.quiet = parser.isSet(Opt::quiet);
         return {options, ExitOk, {}, {}};
     }
@@ -395,6 +458,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.stations = *scan;
     }
     options.findBauds = ControllerFinder::defaultBauds();
+    // A gateway sets the line's rate itself; find asks it once.
+    if (parser.isSet(Opt::bauds) && isNetworkPortText(options.port))
+        return usageError(Text::tr("--bauds 不适用于 TCP 网关 %1：线路的波特率由网关设定，find 只按网关的设定询问")
+                              .arg(options.port));
     if (parser.isSet(Opt::bauds)) {
         options.findBauds.clear();
         const QStringList rates = deviceBaudRates();
@@ -415,6 +482,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (options.command == Apply && options.includeProbes && options.stations.size() > 1)
         return usageError(Text::tr("--include-probes 只能用于一个站：每个控制器有自己的探头 ID"));
     options.json = parser.isSet(Opt::json);
+    options.compact = parser.isSet(Opt::compact);
     options.quiet = parser.isSet(Opt::quiet);
     options.stats = parser.isSet(Opt::stats);
 
@@ -424,6 +492,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.title = parser.value(Opt::title).trimmed();
         options.site = parser.value(Opt::site).trimmed();
         options.by = parser.value(Opt::by).trimmed();
+        options.customer = parser.value(Opt::customer).trimmed();
+        options.project = parser.value(Opt::project).trimmed();
+        options.number = parser.value(Opt::number).trimmed();
         return {options, ExitOk, {}, {}};
     }
     if (options.command == Check || options.command == Apply) {
@@ -468,4 +539,26 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.valueRegisters = reading.registers;
     }
     return {options, ExitOk, {}, {}};
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine parsed = parseArguments(arguments);
+    if (!parsed.options)
+        return parsed;
+    const CtlOptions &options = *parsed.options;
+    QList<CommandInput> inputs;
+    for (const QString &file : options.files)
+        inputs.append({file, {}});
+    inputs.append({options.design, Opt::against});
+    inputs.append({options.base, Opt::base});
+    // The output is written whole only after the inputs are read, and would
+    // then be all that is left of an input it replaced: a design file, a
+    // backup.
+    if (const std::optional<CommandInput> input = inputAtOutput(options.output, inputs))
+        return usageError(input->option.isEmpty()
+                              ? Text::tr("-o %1 就是输入文件 %2，写出会覆盖它；请写到另一个文件").arg(options.output, input->path)
+                              : Text::tr("-o %1 就是 --%2 %3，写出会覆盖它；请写到另一个文件")
+                                    .arg(options.output, input->option, input->path));
+    return parsed;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -31,10 +32,12 @@ struct CtlOptions
     QList<int> stations{1};     // backup, report, check and apply may take several; the others one
     QString output;             // backup, report, export, import -o
     QString base;               // import --base
+    std::optional<QTimeZone> savedZone; // import --saved-zone: the zone of a time of saving without one
     bool dryRun = false;
     bool includeAddress = false;
     bool includeProbes = false; // check, apply: the probe ID table too
     bool json = false;
+    bool compact = false;       // --json on one line a document
     bool quiet = false;
     int timeoutMs = 0;          // 0: the wait follows the line
     QList<int> scanStations;    // scan, find --stations
@@ -51,6 +54,9 @@ struct CtlOptions
     QString title;              // report --title, --site, --by
     QString site;
     QString by;
+    QString customer;           // report --customer, --project, --number
+    QString project;
+    QString number;
 
     int station() const { return stations.first(); }
 };

@@ -15,6 +15,9 @@ public:
     void write(const QByteArray &bytes);
     // One sentence about what went wrong, after "qv27ctl: ".
     void error(const QString &sentence);
+    // Something done as asked that the person should check: a value the
+    // controller takes but would not make sense. --quiet keeps it.
+    void warning(const QString &sentence) { error(sentence); }
     // What was done, for the person at the terminal; --quiet silences it.
     void note(const QString &line);
     // Replaces the progress line.

@@ -169,3 +169,8 @@ QString exceptionCode(int code)
 {
     return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
 }
+
+QByteArray CtlCommand::jsonText(const QJsonDocument &document) const
+{
+    return m_options.compact ? document.toJson(QJsonDocument::Compact) + '\n' : document.toJson(QJsonDocument::Indented);
+}

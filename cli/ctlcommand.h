@@ -6,6 +6,7 @@
 #include "linestop.h"
 #include "linetiming.h"
 
+#include <QJsonDocument>
 #include <QObject>
 #include <QString>
 
@@ -63,6 +64,8 @@ protected:
     void reportScanDoubts(const QList<int> &garbled, bool mayBeIncomplete, int lostRequests);
     // Ends the command from the event loop.
     void done(int exitCode);
+    // --json's output: indented, or on one line with --compact.
+    QByteArray jsonText(const QJsonDocument &document) const;
     // Puts every exchange of the line on record.
     void startExchangeLog();
 

@@ -22,7 +22,7 @@ void DiffCommand::start()
     }
     m_first = files.first();
     if (files.size() == 2) {
-        compare(files[1].values, m_options.files[1], QStringLiteral("second"));
+        compare(files[1].values, m_options.files[1]);
         return;
     }
     if (!openReader([this] { controllerRead(); })) {
@@ -41,13 +41,16 @@ void DiffCommand::controllerRead()
         done(ExitFailed);
         return;
     }
-    compare(read.values, place(m_options.station()), QStringLiteral("controller"));
+    compare(read.values, place(m_options.station()));
 }
 
-void DiffCommand::compare(const QMap<quint16, quint16> &second, const QString &secondName, const QString &secondKey)
+void DiffCommand::compare(const QMap<quint16, quint16> &second, const QString &secondName)
 {
     const QList<SettingDifference> differences = settingDifferences(second, m_first.values);
-    const QString firstKey = secondKey == QLatin1String("controller") ? QStringLiteral("file") : QStringLiteral("first");
+    // The same keys whatever each side is, a file or a controller: the
+    // sides in the order the command line names them.
+    const QString firstKey = QStringLiteral("first");
+    const QString secondKey = QStringLiteral("second");
 
     if (m_options.json) {
         QJsonArray array;
@@ -61,7 +64,7 @@ void DiffCommand::compare(const QMap<quint16, quint16> &second, const QString &s
             entry.insert(secondKey, settingValueOf(difference.at, second).value_or(QJsonValue()));
             array.append(entry);
         }
-        m_console.write(QJsonDocument(array).toJson());
+        m_console.write(jsonText(QJsonDocument(array)));
     } else if (!differences.isEmpty()) {
         QList<QStringList> rows{{tr("参数"), m_options.files.first(), secondName}};
         for (const SettingDifference &difference : differences)

@@ -19,7 +19,7 @@ public:
 
 private:
     void controllerRead();
-    void compare(const QMap<quint16, quint16> &second, const QString &secondName, const QString &secondKey);
+    void compare(const QMap<quint16, quint16> &second, const QString &secondName);
 
     Backup m_first;
 };

@@ -60,7 +60,11 @@ void FindCommand::finished()
     if (m_options.json) {
         QJsonArray array;
         for (const FoundController &controller : found)
-            array.append(QJsonObject{{QStringLiteral("baud"), controller.baud},
+            // Over a gateway the rate is the gateway's own, which find does
+            // not know: the gateway is named instead.
+            array.append(QJsonObject{{QStringLiteral("baud"), controller.baud == 0 ? QJsonValue() : QJsonValue(controller.baud)},
+                                     {QStringLiteral("gateway"),
+                                      controller.baud == 0 ? QJsonValue(m_session.portText()) : QJsonValue()},
                                      {QStringLiteral("station"), controller.station},
                                      {QStringLiteral("channels"),
                                       controller.channels >= 0 ? QJsonValue(controller.channels) : QJsonValue()},
@@ -71,12 +75,11 @@ void FindCommand::finished()
         QJsonArray unscanned;
         for (const qint32 rate : m_finder->unscannedRates())
             unscanned.append(rate);
-        m_console.write(QJsonDocument(QJsonObject{{QStringLiteral("controllers"), array},
+        m_console.write(jsonText(QJsonDocument(QJsonObject{{QStringLiteral("controllers"), array},
                                                   {QStringLiteral("lost_requests"), m_finder->lostRequests()},
                                                   {QStringLiteral("may_be_incomplete"), m_finder->mayBeIncomplete()},
                                                   {QStringLiteral("garbled"), garbled},
-                                                  {QStringLiteral("unscanned_bauds"), unscanned}})
-                            .toJson());
+                                                  {QStringLiteral("unscanned_bauds"), unscanned}})));
     }
     reportScanDoubts(m_finder->garbledStations(), m_finder->mayBeIncomplete(), m_finder->lostRequests());
     switch (m_finder->stop()) {

@@ -48,6 +48,6 @@ void GetCommand::read()
         object.insert(QStringLiteral("slot"), at.index);
     if (*at.setting->unit)
         object.insert(QStringLiteral("unit"), QString::fromUtf8(at.setting->unit));
-    m_console.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    m_console.write(jsonText(QJsonDocument(object)));
     done(ExitOk);
 }

@@ -26,12 +26,15 @@ void ImportCommand::start()
         done(ExitFailed);
         return;
     }
-    const BackupSheetRead sheet = readBackupCsv(file.readAll(), base ? &*base : nullptr);
+    const BackupSheetRead sheet = readBackupCsv(file.readAll(), base ? &*base : nullptr, m_options.savedZone);
     if (!sheet.ok()) {
         m_console.error(tr("%1：%2；未写入备份").arg(path, sheet.problem));
         done(ExitFailed);
         return;
     }
+    // Warnings, not refusals: what the sheet says is what is written.
+    for (const QString &note : sheet.notes)
+        m_console.warning(tr("%1：%2").arg(path, note));
     QString problem;
     const QByteArray json = backupJson(sheet.backup, &problem);
     if (json.isEmpty()) {

@@ -42,7 +42,7 @@ void MonitorCommand::cancel()
 
 void MonitorCommand::frame(const HeardFrame &frame)
 {
-    if (!m_writingPcap || m_pcap.write(frame.bytes, m_listener.clock().epochUsecs(frame.atNs)))
+    if (!m_writingPcap || m_pcap.write(frame.bytes, m_listener.clock().epochUsecs(frame.atNs), frame.role))
         return;
     // A record that cannot be kept ends the listening, from the event loop:
     // the listener is still handing frames on.
@@ -70,7 +70,7 @@ void MonitorCommand::heard(const HeardExchange &exchange)
         return;
     const QString time = m_listener.clock().isoText(exchange.request.atNs);
     if (m_options.json)
-        m_lines += QJsonDocument(heardJson(time, exchange)).toJson(QJsonDocument::Compact) + '\n';
+        m_lines += jsonText(QJsonDocument(heardJson(time, exchange)));
     else
         m_lines += (heardLine(time, exchange) + QLatin1Char('\n')).toUtf8();
 }

@@ -5,7 +5,9 @@
 #include "reportpdf.h"
 #include "settingtable.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 void ReportCommand::start()
@@ -13,6 +15,9 @@ void ReportCommand::start()
     m_report.title = m_options.title;
     m_report.site = m_options.site;
     m_report.by = m_options.by;
+    m_report.customer = m_options.customer;
+    m_report.project = m_options.project;
+    m_report.number = m_options.number;
     m_report.made = QDateTime::currentDateTime();
     if (!loadDesign()) {
         done(ExitFailed);
@@ -26,7 +31,8 @@ void ReportCommand::start()
                 done(ExitFailed);
                 return;
             }
-            m_report.sections.append({file.backup, tr("文件 %1").arg(QFileInfo(path).fileName()), m_design, m_designName});
+            m_report.sections.append(
+                {file.backup, tr("文件 %1").arg(QFileInfo(path).fileName()), m_design, m_designName, m_designFingerprint});
         }
         write();
         return;
@@ -54,6 +60,14 @@ bool ReportCommand::loadDesign()
     m_design = Backup{0, {}, bus ? designTarget(read.design) : read.design.values};
     m_designName = QFileInfo(m_options.design).fileName();
     m_report.summary = bus;
+    // Which design it was, beyond its name: the first 8 hex digits of the
+    // file's SHA-256, as `sha256sum` prints them.
+    QFile bytes(m_options.design);
+    if (bytes.open(QIODevice::ReadOnly)) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&bytes);
+        m_designFingerprint = QString::fromLatin1(hash.result().toHex().left(8));
+    }
     return true;
 }
 
@@ -78,7 +92,7 @@ void ReportCommand::stationRead()
         return;
     }
     m_report.sections.append({Backup{m_station, QDateTime::currentDateTimeUtc(), read.values}, place(m_station),
-                              m_design, m_designName});
+                              m_design, m_designName, m_designFingerprint});
     nextStation();
 }
 

@@ -27,6 +27,7 @@ private:
     Report m_report;
     std::optional<Backup> m_design;
     QString m_designName;
+    QString m_designFingerprint;
     qsizetype m_next = 0;
     int m_station = 0;
 };

@@ -83,11 +83,10 @@ void ScanCommand::scanned()
         QJsonArray garbled;
         for (const int station : m_scan->garbledStations())
             garbled.append(station);
-        m_console.write(QJsonDocument(QJsonObject{{QStringLiteral("stations"), array},
+        m_console.write(jsonText(QJsonDocument(QJsonObject{{QStringLiteral("stations"), array},
                                                   {QStringLiteral("lost_requests"), m_scan->lostRequests()},
                                                   {QStringLiteral("may_be_incomplete"), m_scan->mayBeIncomplete()},
-                                                  {QStringLiteral("garbled"), garbled}})
-                            .toJson());
+                                                  {QStringLiteral("garbled"), garbled}})));
     }
     if (m_scan->stop() == LineStop::Lost) {
         m_console.error(tr("扫描时串口 %1 连接中断：%2").arg(m_session.portText(), m_session.error()));

@@ -3,6 +3,7 @@
 #include "backupfile.h"
 #include "backupsheetlayout.h"
 #include "csvrecords.h"
+#include "sheettime.h"
 
 #include <QCoreApplication>
 
@@ -38,7 +39,7 @@ QByteArray backupCsv(const Backup &backup, QString *problem)
     QByteArray csv("\xEF\xBB\xBF");
     csv += csvRecord({SheetKey::key, SheetKey::value});
     csv += csvRecord({BackupKey::station, QString::number(backup.station)});
-    csv += csvRecord({BackupKey::saved, backupSavedText(backup.saved)});
+    csv += csvRecord({BackupKey::saved, sheetSavedText(backup.saved)});
     for (const Setting *setting : settingsOf(SettingScope::Device))
         csv += csvRecord({QString::fromLatin1(setting->key), settingText({setting, 0}, backup.values, ValueNotation::File)});
     csv += "\r\n";

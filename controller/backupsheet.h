@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <optional>
 
 // The backup as a spreadsheet (CSV) that a designer opens, edits and saves
 // again: three tables one below the other, each under its header row,
@@ -11,7 +15,7 @@
 //
 //   key,value
 //   station,5
-//   saved,2026-12-13T10:46:00Z
+//   saved,2026-12-13 10:46:00 UTC  (sheettime.h: a text no spreadsheet takes for a date)
 //   address,5                    ... the device settings in table order
 //
 //   channel,upper_limit,lower_limit,upper_delay,lower_delay,correction
@@ -24,6 +28,7 @@ struct BackupSheetRead
 {
     Backup backup;
     QString problem; // the row and column at fault, and what is allowed there
+    QStringList notes; // what was read in a way the reader should know: a time without a zone, limits out of order
     bool ok() const { return problem.isEmpty(); }
 };
 
@@ -37,7 +42,10 @@ QByteArray backupCsv(const Backup &backup, QString *problem = nullptr);
 // tables in any order. Every cell is checked; one bad cell and nothing is
 // returned. Without a base the sheet must hold all a backup holds; with
 // one, the sheet's values replace the base's and the rest is the base's.
-BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base = nullptr);
+// A time of saving without a zone (a spreadsheet dropped it) is taken in
+// `savedZone`; without one, in UTC, as export writes it, with a note.
+BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base = nullptr,
+                              const std::optional<QTimeZone> &savedZone = std::nullopt);
 
 // A sheet of some settings only (a channel table of limits, say): what it
 // holds, every cell checked as above; station and saved may be left out.

@@ -5,6 +5,8 @@
 #include "backupfile.h"
 #include "backupsheetlayout.h"
 #include "csvrecords.h"
+#include "limitorder.h"
+#include "sheettime.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -78,7 +80,7 @@ class SheetReader
 public:
     // A partial sheet holds what it holds; without one, a setting missing from
     // both the sheet and the base is a fault.
-    SheetReader(QChar separator, const Backup *base, bool partial = false);
+    SheetReader(QChar separator, const Backup *base, const std::optional<QTimeZone> &savedZone, bool partial = false);
     BackupSheetRead read(const QList<QStringList> &records);
 
 private:
@@ -93,8 +95,10 @@ private:
 
     const QChar m_separator;
     const Backup *m_base;
+    const std::optional<QTimeZone> m_savedZone;
     const bool m_partial;
     QString m_problem;
+    QStringList m_notes;
 
     Table m_table = Table::None;
     QStringList m_columns; // the names of the current table's header row
@@ -108,8 +112,8 @@ private:
     bool m_seen[3] = {};           // a device, channel, slot table was found
 };
 
-SheetReader::SheetReader(QChar separator, const Backup *base, bool partial)
-    : m_separator(separator), m_base(base), m_partial(partial)
+SheetReader::SheetReader(QChar separator, const Backup *base, const std::optional<QTimeZone> &savedZone, bool partial)
+    : m_separator(separator), m_base(base), m_savedZone(savedZone), m_partial(partial)
 {
 }
 
@@ -208,9 +212,17 @@ bool SheetReader::deviceRow(int row, const QStringList &cells)
         return true;
     }
     if (key == BackupKey::saved) {
-        m_saved = readBackupSaved(value);
-        if (!m_saved.isValid())
-            return fail(Text::tr("%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z").arg(place, value));
+        const std::optional<SheetTime> time = readSheetTime(value, m_savedZone.value_or(QTimeZone::utc()));
+        if (!time)
+            return fail(Text::tr("%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13 10:46:00 UTC 或 "
+                                 "2026-12-13T10:46:00Z（年在前；没有时区的时间按 --saved-zone 读）")
+                            .arg(place, value));
+        m_saved = time->when;
+        // Never a silent shift: the reader learns which zone was assumed.
+        if (!time->hadZone && !m_savedZone)
+            m_notes.append(Text::tr("%1：“%2”没有时区（电子表格会去掉它），按 UTC 读取，因为 export 写的是 UTC；"
+                                    "如果它是别的时区的时间，用 --saved-zone 给出时区")
+                               .arg(place, value));
         return true;
     }
     return settingCell(row, valueColumn, {setting, 0}, value);
@@ -317,35 +329,40 @@ BackupSheetRead SheetReader::read(const QList<QStringList> &records)
     backup.station = m_station.value_or(m_base ? m_base->station : 1);
     backup.saved = m_saved.isValid() ? m_saved : (m_base ? m_base->saved : QDateTime());
     backup.values = m_values;
-    return {backup, {}};
+    return {backup, {}, m_notes + limitOrderWarnings(m_values)};
 }
 
 } // namespace
 
 namespace {
 
-BackupSheetRead readSheet(const QByteArray &bytes, const Backup *base, bool partial)
+BackupSheetRead readSheet(const QByteArray &bytes, const Backup *base, const std::optional<QTimeZone> &savedZone, bool partial)
 {
     // A byte-order mark at the start is dropped by the decoder.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {{}, Text::tr("不是 UTF-8 文本：请把表格另存为 UTF-8 编码的 CSV")};
+    // The mark of a sheet that a program once read as Latin-1 and saved as
+    // UTF-8 again ("ï»¿"), or a second mark: neither is part of the first cell.
+    static const QString latin1Mark = QStringLiteral("\u00EF\u00BB\u00BF");
+    while (text.startsWith(latin1Mark) || text.startsWith(QChar(0xFEFF)))
+        text.remove(0, text.startsWith(latin1Mark) ? latin1Mark.size() : 1);
     const QChar separator = detectSeparator(text);
     const CsvRecords records = readCsvRecords(text, separator);
     if (!records.ok())
         return {{}, Text::tr("第 %1 行：引号没有配对").arg(records.badRow)};
-    return SheetReader(separator, base, partial).read(records.records);
+    return SheetReader(separator, base, savedZone, partial).read(records.records);
 }
 
 } // namespace
 
-BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base)
+BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base, const std::optional<QTimeZone> &savedZone)
 {
-    return readSheet(bytes, base, false);
+    return readSheet(bytes, base, savedZone, false);
 }
 
 BackupSheetRead readPartialBackupCsv(const QByteArray &bytes)
 {
-    return readSheet(bytes, nullptr, true);
+    return readSheet(bytes, nullptr, std::nullopt, true);
 }

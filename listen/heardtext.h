@@ -11,7 +11,12 @@
 // 05 06 00 6B 01 77 B8 24	12	设置通道 7 上限值 = 37.5".
 // `time` is the request's, as WallClock::isoText() writes it.
 QString heardLine(const QString &time, const HeardExchange &exchange);
-// The same as one JSON object; "in_doubt": true marks a reply in doubt.
+// The same as one JSON object: time, station, function, start, count,
+// values (the registers written, or read back; null where there are none
+// or the reply is in doubt), exception (the code of a refusal, or null),
+// request, request_crc_ok, reply (its bytes, or null when none came),
+// reply_crc_ok, response_ms, doubt (the reply may be an earlier request's)
+// and meaning; "lone" marks a frame on its own.
 QJsonObject heardJson(const QString &time, const HeardExchange &exchange);
 // What it meant; a frame with a bad CRC is marked and not decoded, a reply
 // in doubt is marked and only the request said, a frame of another function

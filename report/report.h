@@ -16,6 +16,7 @@ struct ReportSection
     QString source;                // "文件 station-5.json", "/dev/ttyUSB0 上的站 5"
     std::optional<Backup> design;  // the settings the controller should hold
     QString designName;            // the design file's name
+    QString designFingerprint;     // the first 8 hex digits of the design file's SHA-256
 };
 
 struct Report
@@ -28,4 +29,7 @@ struct Report
     // Several controllers against one design: a first page with every
     // station and how far it is from the design.
     bool summary = false;
+    QString customer;
+    QString project;
+    QString number;  // the report's own number, on every page
 };

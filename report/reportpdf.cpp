@@ -54,6 +54,15 @@ struct SectionContent
     QList<ReportTable> tables;
 };
 
+// What the foot of every page of a section says.
+struct Footer
+{
+    QString verdict; // empty without a design
+    QString by;
+    QString trail;   // the report's number, the station, the design's date and fingerprint
+    QString title;
+};
+
 // Paints the pages of a report laid out by layOutReport(), in device units
 // of the writer: the body from the top of the page's margins, the footer at
 // the foot of them.
@@ -80,11 +89,11 @@ public:
     qreal headerHeight(const ReportHeader &header) const
     {
         const qsizetype factRows = (header.lines.size() + 1) / 2;
-        return m_titleLine + m_line * 0.5 + factRows * factHeight() + (header.legend ? m_line * 1.6 : 0);
+        return m_titleLine + m_line * 0.5 + (factRows + header.wideLines.size()) * factHeight()
+               + (header.legend ? m_line * 1.6 : 0);
     }
 
-    void paintPage(const ReportPage &page, const SectionContent &content, const QString &footerLeft, const QString &by,
-                   int number, int pages)
+    void paintPage(const ReportPage &page, const SectionContent &content, const Footer &footer, int number, int pages)
     {
         qreal y = 0;
         if (page.header)
@@ -94,12 +103,12 @@ public:
                 y += room().gap;
             y = paintSlice(content.tables[slice.table], slice, y);
         }
-        paintFooter(footerLeft, by, number, pages);
+        paintFooter(footer, number, pages);
     }
 
 private:
     qreal factHeight() const { return m_line * 1.35; }
-    qreal footerHeight() const { return m_line * 4.6; }
+    qreal footerHeight() const { return m_line * 8.2; }
 
     void setPen(const QColor &colour, qreal width = 0)
     {
@@ -126,6 +135,10 @@ private:
             text(QRectF((i % 2) * column, y + (i / 2) * factHeight(), column - m_pad, factHeight()), Qt::AlignLeft,
                  header.lines[i], m_fonts.body);
         y += (header.lines.size() + 1) / 2 * factHeight();
+        for (const QString &line : header.wideLines) {
+            text(QRectF(0, y, m_width, factHeight()), Qt::AlignLeft, line, m_fonts.body);
+            y += factHeight();
+        }
         if (header.legend) {
             const QRectF swatch(0, y + m_line * 0.35, m_line * 2.4, m_line * 1.1);
             m_painter.fillRect(swatch, markTint);
@@ -192,18 +205,34 @@ private:
         return y;
     }
 
-    void paintFooter(const QString &left, const QString &by, int number, int pages)
+    void paintFooter(const Footer &footer, int number, int pages)
     {
         const qreal top = m_height - footerHeight();
         setPen(ruleColour);
         m_painter.drawLine(QPointF(0, top), QPointF(m_width, top));
 
+        // The verdict against the design, then a box for the remarks that
+        // go with it, to be written in by hand.
+        const qreal verdictTop = top + m_line * 0.5;
+        qreal x = 0;
+        if (!footer.verdict.isEmpty()) {
+            const QString verdict = Text::tr("结论：%1").arg(footer.verdict);
+            const qreal width = QFontMetricsF(m_fonts.bold, m_painter.device()).horizontalAdvance(verdict) + m_pad * 3;
+            text(QRectF(0, verdictTop, width, m_line * 1.4), Qt::AlignLeft, verdict, m_fonts.bold);
+            x = width;
+        }
+        const qreal remarksWidth = QFontMetricsF(m_fonts.body, m_painter.device()).horizontalAdvance(remarksLabel()) + m_pad;
+        text(QRectF(x, verdictTop, remarksWidth, m_line * 1.4), Qt::AlignLeft, remarksLabel(), m_fonts.body);
+        const QRectF remarks(x + remarksWidth, verdictTop, m_width - x - remarksWidth, m_line * 2.8);
+        setPen(Qt::black);
+        m_painter.drawRect(remarks);
+
         // The signature line: a label, then a rule to write on.
-        const qreal signTop = top + m_line * 0.9;
+        const qreal signTop = remarks.bottom() + m_line * 0.6;
         const qreal signHeight = m_line * 1.6;
         const QList<std::pair<QString, qreal>> fields{{technicianLabel(), 0.36}, {dateLabel(), 0.24}, {customerLabel(), 0.40}};
-        const QStringList filled{by, QString(), QString()};
-        qreal x = 0;
+        const QStringList filled{footer.by, QString(), QString()};
+        x = 0;
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const qreal width = m_width * fields[i].second;
             const qreal label = QFontMetricsF(m_fonts.body, m_painter.device()).horizontalAdvance(fields[i].first);
@@ -218,8 +247,10 @@ private:
             x += width;
         }
 
+        const QRectF trailLine(0, m_height - m_line * 2.4, m_width, m_line * 1.1);
+        text(trailLine, Qt::AlignLeft, footer.trail, m_fonts.small, QColor(90, 90, 90));
         const QRectF pageLine(0, m_height - m_line * 1.3, m_width, m_line * 1.3);
-        text(pageLine, Qt::AlignLeft, left, m_fonts.small, QColor(90, 90, 90));
+        text(pageLine, Qt::AlignLeft, footer.title, m_fonts.small, QColor(90, 90, 90));
         text(pageLine, Qt::AlignRight, pageNumberText(number, pages), m_fonts.small);
     }
 
@@ -287,11 +318,10 @@ bool writeReportPdf(const Report &report, const QString &path, QString *error)
         if (p > 0)
             writer.newPage();
         const ReportPage &page = pages[p];
-        const QString footerLeft =
-            page.section < first
-                ? Text::tr("%1 · %2").arg(title, summaryFooterText())
-                : Text::tr("%1 · 站 %2").arg(title).arg(report.sections[page.section - first].backup.station);
-        sheet.paintPage(page, contents[page.section], footerLeft, report.by, int(p + 1), int(pages.size()));
+        const bool summaryPage = page.section < first;
+        const ReportSection &section = report.sections[summaryPage ? 0 : page.section - first];
+        const Footer footer{summaryPage ? QString() : verdictText(section), report.by, pageTrailText(report, section, summaryPage), title};
+        sheet.paintPage(page, contents[page.section], footer, int(p + 1), int(pages.size()));
     }
     painter.end();
     if (!file.commit())

@@ -5,6 +5,7 @@
 #include "version.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -29,9 +30,39 @@ QString toolText()
                                        version.isEmpty() ? QStringLiteral(QV27_VERSION) : version);
 }
 
+// A setting the controller counts in tenths of a second reads in seconds:
+// "1.0 s" rather than "10 (0.1 s)".
+bool inTenthsOfASecond(const Setting &setting)
+{
+    return settingUnit(setting) == QLatin1String("0.1 s");
+}
+
+QString reportUnit(const Setting &setting)
+{
+    return inTenthsOfASecond(setting) ? QStringLiteral("s") : settingUnit(setting);
+}
+
+QString reportValue(const SettingAt &at, const QMap<quint16, quint16> &values)
+{
+    const QString text = settingText(at, values, ValueNotation::Operator);
+    if (!inTenthsOfASecond(*at.setting))
+        return text;
+    const std::optional<QJsonValue> value = settingValueOf(at, values);
+    if (!value || !value->isDouble())
+        return text;
+    return QString::number(value->toDouble() / 10, 'f', 1).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// One name per setting across the report: a device setting by its name, as
+// the device table heads it; a channel's or slot's by its place.
+QString reportPlace(const SettingAt &at)
+{
+    return at.setting->scope == SettingScope::Device ? settingName(*at.setting) : settingPlace(at);
+}
+
 QString withUnit(const QString &caption, const Setting &setting)
 {
-    const QString unit = settingUnit(setting);
+    const QString unit = reportUnit(setting);
     return unit.isEmpty() ? caption : Text::tr("%1（%2）").arg(caption, unit);
 }
 
@@ -53,8 +84,8 @@ ReportTable differenceTable(const ReportSection &section, const QList<SettingAt>
     table.weights = {34, 24, 24, 18};
     table.empty = Text::tr("无：控制器的参数与设计一致");
     for (const SettingAt &at : differing)
-        table.rows.append({{settingPlace(at), settingText(at, section.design->values, ValueNotation::Operator),
-                            settingText(at, section.backup.values, ValueNotation::Operator), settingUnit(*at.setting)},
+        table.rows.append({{reportPlace(at), reportValue(at, section.design->values), reportValue(at, section.backup.values),
+                            reportUnit(*at.setting)},
                            {false, false, false, false}});
     return table;
 }
@@ -67,8 +98,7 @@ ReportTable deviceTable(const ReportSection &section, const QList<SettingAt> &di
     table.weights = {40, 35, 25};
     for (const Setting *setting : settingsOf(SettingScope::Device)) {
         const SettingAt at{setting, 0};
-        table.rows.append({{settingName(*setting), settingText(at, section.backup.values, ValueNotation::Operator),
-                            settingUnit(*setting)},
+        table.rows.append({{reportPlace(at), reportValue(at, section.backup.values), reportUnit(*setting)},
                            {false, differing.contains(at), false}});
     }
     return table;
@@ -124,6 +154,12 @@ ReportHeader reportHeader(const Report &report, const ReportSection &section)
 {
     ReportHeader header;
     header.title = report.title.isEmpty() ? defaultReportTitle() : report.title;
+    if (!report.number.isEmpty())
+        header.lines.append(Text::tr("报告编号：%1").arg(report.number));
+    if (!report.customer.isEmpty())
+        header.lines.append(Text::tr("客户：%1").arg(report.customer));
+    if (!report.project.isEmpty())
+        header.lines.append(Text::tr("项目：%1").arg(report.project));
     if (!report.site.isEmpty())
         header.lines.append(Text::tr("现场：%1").arg(report.site));
     header.lines.append(Text::tr("报告日期：%1").arg(dateTimeText(report.made)));
@@ -131,10 +167,33 @@ ReportHeader reportHeader(const Report &report, const ReportSection &section)
     header.lines.append(Text::tr("站地址：%1").arg(section.backup.station));
     header.lines.append(Text::tr("读取时间：%1").arg(dateTimeText(section.backup.saved)));
     header.lines.append(Text::tr("工具：%1").arg(toolText()));
-    if (section.design)
-        header.lines.append(Text::tr("设计：%1").arg(section.designName));
+    if (section.design) {
+        header.wideLines.append(Text::tr("设计：%1（保存于 %2，SHA-256 %3）")
+                                    .arg(section.designName, dateTimeText(section.design->saved), section.designFingerprint));
+        header.wideLines.append(Text::tr("结论：%1").arg(verdictText(section)));
+    }
     header.legend = section.design.has_value();
     return header;
+}
+
+QString verdictText(const ReportSection &section)
+{
+    if (!section.design)
+        return {};
+    const qsizetype differing = differingSettings(section).size();
+    return differing == 0 ? Text::tr("符合设计") : Text::tr("不符合设计（%1 项与设计不同）").arg(differing);
+}
+
+QString pageTrailText(const Report &report, const ReportSection &section, bool summaryPage)
+{
+    QStringList parts;
+    if (!report.number.isEmpty())
+        parts.append(Text::tr("报告编号 %1").arg(report.number));
+    parts.append(summaryPage ? summaryFooterText() : Text::tr("站 %1").arg(section.backup.station));
+    if (section.design)
+        parts.append(Text::tr("设计 %1，保存于 %2，SHA-256 %3")
+                         .arg(section.designName, dateTimeText(section.design->saved), section.designFingerprint));
+    return parts.join(QStringLiteral(" · "));
 }
 
 QList<ReportTable> reportTables(const ReportSection &section)
@@ -222,6 +281,11 @@ QString dateLabel()
 QString customerLabel()
 {
     return Text::tr("客户签字：");
+}
+
+QString remarksLabel()
+{
+    return Text::tr("备注：");
 }
 
 QString pageNumberText(int page, int pages)

@@ -30,11 +30,18 @@ struct ReportTable
 struct ReportHeader
 {
     QString title;
-    QStringList lines;   // "现场：…", "来源：…", one fact each
+    QStringList lines;   // "现场：…", "来源：…", one fact each, in two columns
+    QStringList wideLines; // the design and the verdict, each across the page
     bool legend = false; // a design is compared: say what a marked cell means
 };
 
 ReportHeader reportHeader(const Report &report, const ReportSection &section);
+// The verdict against the design: "符合" or "不符合（3 项与设计不同）";
+// empty without a design.
+QString verdictText(const ReportSection &section);
+// What every page of a section says below its tables, in small print: the
+// report's number and the design file with its date and fingerprint.
+QString pageTrailText(const Report &report, const ReportSection &section, bool summaryPage = false);
 QList<ReportTable> reportTables(const ReportSection &section);
 
 // The summary page of a bus: every station, in step with the design or how
@@ -54,6 +61,7 @@ QString legendText();
 QString technicianLabel();
 QString dateLabel();
 QString customerLabel();
+QString remarksLabel();
 QString pageNumberText(int page, int pages);
 // The footer's words for the summary page, after the title.
 QString summaryFooterText();

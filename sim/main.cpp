@@ -75,7 +75,14 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addOption(languageOption());
     parser.addOptions(simulatorOptions());
-    parser.process(app);
+    // Every usage error ends with 2, an unknown option as a bad value:
+    // process() would end those with 1.
+    if (!parser.parse(QCoreApplication::arguments()))
+        fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
     if (!parser.positionalArguments().isEmpty())
         fail(Text::tr("多余的参数 %1").arg(parser.positionalArguments().first()));
 

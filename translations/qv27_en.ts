@@ -351,6 +351,14 @@
         <source>第 %1 行：引号没有配对</source>
         <translation>row %1: a quote is never closed</translation>
     </message>
+    <message>
+        <source>%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13 10:46:00 UTC 或 2026-12-13T10:46:00Z（年在前；没有时区的时间按 --saved-zone 读）</source>
+        <translation>%1: &quot;%2&quot; is not an ISO 8601 date and time, such as 2026-12-13 10:46:00 UTC or 2026-12-13T10:46:00Z (year first; a time without a zone is read in --saved-zone)</translation>
+    </message>
+    <message>
+        <source>%1：“%2”没有时区（电子表格会去掉它），按 UTC 读取，因为 export 写的是 UTC；如果它是别的时区的时间，用 --saved-zone 给出时区</source>
+        <translation>%1: &quot;%2&quot; has no time zone (a spreadsheet drops it); read as UTC, which is what export writes; if it is another zone&apos;s time, give the zone with --saved-zone</translation>
+    </message>
 </context>
 <context>
     <name>BusDesignDialog</name>
@@ -778,6 +786,26 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
     <message>
         <source>写入%1</source>
         <translation>Write %1</translation>
+    </message>
+    <message>
+        <source>寄存器值 %1</source>
+        <translation>register value %1</translation>
+    </message>
+    <message>
+        <source>…（共 %1 个）</source>
+        <translation>… (%1 in all)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>设置%1</source>
+        <translation>Set %1</translation>
     </message>
 </context>
 <context>
@@ -1214,6 +1242,10 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
     <message>
         <source>已保存 %1</source>
         <translation>saved %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1796,50 @@ Port: %1<byte value="xd"/>
         <source>总览</source>
         <translation>Summary</translation>
     </message>
+    <message>
+        <source>结论：%1</source>
+        <translation>Verdict: %1</translation>
+    </message>
+    <message>
+        <source>报告编号：%1</source>
+        <translation>Report number: %1</translation>
+    </message>
+    <message>
+        <source>客户：%1</source>
+        <translation>Customer: %1</translation>
+    </message>
+    <message>
+        <source>项目：%1</source>
+        <translation>Project: %1</translation>
+    </message>
+    <message>
+        <source>设计：%1（保存于 %2，SHA-256 %3）</source>
+        <translation>Design: %1 (saved %2, SHA-256 %3)</translation>
+    </message>
+    <message>
+        <source>符合设计</source>
+        <translation>conforms to the design</translation>
+    </message>
+    <message>
+        <source>不符合设计（%1 项与设计不同）</source>
+        <translation>does not conform to the design (differing settings: %1)</translation>
+    </message>
+    <message>
+        <source>报告编号 %1</source>
+        <translation>Report %1</translation>
+    </message>
+    <message>
+        <source>站 %1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>设计 %1，保存于 %2，SHA-256 %3</source>
+        <translation>Design %1, saved %2, SHA-256 %3</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remarks:</translation>
+    </message>
 </context>
 <context>
     <name>ReportCommand</name>
@@ -2288,6 +2364,18 @@ Port: %1<byte value="xd"/>
     <message>
         <source>须为文字：%1</source>
         <translation>must be text: %1</translation>
+    </message>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>不能为 %1：只取到十分位，如 %2</source>
+        <translation>cannot be %1: it takes tenths, such as %2</translation>
+    </message>
+    <message>
+        <source>不能为 %1：只取整数，如 %2</source>
+        <translation>cannot be %1: it takes whole numbers, such as %2</translation>
     </message>
 </context>
 <context>
@@ -3044,6 +3132,167 @@ Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad u
         <source>--include-probes 只能用于一个站：每个控制器有自己的探头 ID</source>
         <translation>--include-probes takes one station only: each controller has probe IDs of its own</translation>
     </message>
+    <message>
+        <source>restore：只列出差异，不写入。</source>
+        <translation>restore: print the differences and write nothing.</translation>
+    </message>
+    <message>
+        <source>scan、find：要询问的站（默认 1-247）。</source>
+        <translation>scan, find: the stations to ask (default 1-247).</translation>
+    </message>
+    <message>
+        <source>backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。</source>
+        <translation>backup, restore, diff, scan, find, get, set, log, monitor, report, export or import.</translation>
+    </message>
+    <message>
+        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
+        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
+    </message>
+    <message>
+        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
+        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
+    </message>
+    <message>
+        <source>import：表格中没有时区的 saved 时间属于这个时区（UTC、+08:00、Asia/Shanghai）；不给出时按 UTC 读，并提示。</source>
+        <translation>import: the zone of a saved time the sheet gives without one (UTC, +08:00, Asia/Shanghai); without it such a time is read as UTC, and said.</translation>
+    </message>
+    <message>
+        <source>scan、find、diff、get、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
+        <translation>scan, find, diff, get, monitor: print JSON, indented (monitor: an object per exchange).</translation>
+    </message>
+    <message>
+        <source>与 --json 同用：每个 JSON 文档只占一行。</source>
+        <translation>with --json: each JSON document on one line.</translation>
+    </message>
+    <message>
+        <source>--compact 只与 --json 同用</source>
+        <translation>--compact goes with --json only</translation>
+    </message>
+    <message>
+        <source>--saved-zone：“%1”不是时区：取 UTC、+08:00 这样的时差或 Asia/Shanghai 这样的时区名</source>
+        <translation>--saved-zone: &quot;%1&quot; is no time zone: give UTC, an offset such as +08:00, or a zone name such as Asia/Shanghai</translation>
+    </message>
+    <message>
+        <source>--bauds 不适用于 TCP 网关 %1：线路的波特率由网关设定，find 只按网关的设定询问</source>
+        <translation>--bauds does not apply to the TCP gateway %1: the gateway sets the line&apos;s baud rate, and find asks at the gateway&apos;s setting only</translation>
+    </message>
+    <message>
+        <source>-o %1 就是输入文件 %2，写出会覆盖它；请写到另一个文件</source>
+        <translation>-o %1 is the input file %2 and writing would overwrite it; write to another file</translation>
+    </message>
+    <message>
+        <source>-o %1 就是 --%2 %3，写出会覆盖它；请写到另一个文件</source>
+        <translation>-o %1 is --%2 %3 and writing would overwrite it; write to another file</translation>
+    </message>
+    <message>
+        <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
+
+命令：
+  backup --port P [--station S] [-o FILE]
+      把全部参数读入备份文件（没有 -o 时写到标准输出）。
+      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。
+  restore FILE --port P [--station S] [--dry-run] [--include-address]
+      写入与 FILE 不同的参数，逐个读回，列出改动。
+  diff FILE --port P [--station S] [--json]  或  diff FILE1 FILE2 [--json]
+      列出差异；有差异时退出码为 3。JSON 中每项的 first 为第一个文件，second 为第二个文件或控制器。
+  scan --port P [--stations 1-247] [--json]
+      列出有应答的控制器及其通道数。
+  find --port P [--bauds LIST] [--stations 1-247] [--json]
+      不知道波特率和站地址时，找出线路上的控制器；找不到时说明可能的原因。
+  get NAME [--channel C] --port P [--station S] [--json]
+  set NAME VALUE [--channel C] --port P [--station S]
+      读取或写入一个参数；set 会读回。
+  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
+      监听另一个主站与控制器之间的通信，用控制器的话说出每次交换；从不发送。
+  log [--since DATE] [--station S] [--writes]
+      列出通信记录：发出的每个请求及其应答，保存在
+      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
+  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
+         [--customer T] [--project T] [--number T]
+      写出 A4 PDF 调试报告，每个控制器一节，附签字栏和备注栏；--against 列出并标出与设计不同的参数，
+      给出结论（符合或不符合设计），每页注明设计文件的保存时间和 SHA-256 的前 8 位。
+  export (FILE.json | --port P [--station S]) -o FILE.csv
+      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。
+  import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]
+      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。
+
+参数，用备份文件中的名称和单位：
+  %1；
+  每个通道（--channel 1-50）：%2；
+  %3（--channel 为槽位，0-50）。
+通信地址和波特率会改变与控制器通信的方式：restore
+只在给出 --include-address 时写入它们，并且最后写入。
+
+退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，
+3 diff 发现差异。
+
+负数可直接写作值：set lower_limit -20 --channel 4。</source>
+        <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
+
+Commands:
+  backup --port P [--station S] [-o FILE]
+      Read every setting into a backup file (standard output without -o).
+      Several stations (--station 1,4,7-12) need -o FOLDER: one station-N.json each.
+  restore FILE --port P [--station S] [--dry-run] [--include-address]
+      Write the settings that differ from FILE, read each one back, print what changed.
+  diff FILE --port P [--station S] [--json]  or  diff FILE1 FILE2 [--json]
+      Print the differences; exit 3 when there are some. In JSON, each entry&apos;s first is
+      the first file, second the second file or the controller.
+  scan --port P [--stations 1-247] [--json]
+      List the controllers that answer, with their channel count.
+  find --port P [--bauds LIST] [--stations 1-247] [--json]
+      Find the controllers on a line whose baud rate and stations are not known;
+      when there is none, say the likely cause.
+  get NAME [--channel C] --port P [--station S] [--json]
+  set NAME VALUE [--channel C] --port P [--station S]
+      Read or write one setting; set reads it back.
+  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
+      Listen to another master&apos;s exchanges with the controllers and say each in the
+      controller&apos;s words; never sends.
+  log [--since DATE] [--station S] [--writes]
+      Print the exchange log&apos;s lines: every request sent and its reply, kept in
+      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
+  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
+         [--customer T] [--project T] [--number T]
+      Write a commissioning report as an A4 PDF, a section per controller, with a
+      signature line and a remarks box; --against lists and marks the settings that differ
+      from the design, gives the verdict (conforms or does not conform to the design), and
+      names on every page the design file&apos;s date and the first 8 hex digits of its SHA-256.
+  export (FILE.json | --port P [--station S]) -o FILE.csv
+      Write a backup file, or every setting of a controller, as a spreadsheet (CSV)
+      to open and edit in a spreadsheet program.
+  import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]
+      Read a spreadsheet back into a backup file; with --base, the settings the
+      sheet leaves out are taken from BACKUP.json.
+
+Settings, in the backup file&apos;s names and units:
+  %1;
+  per channel (--channel 1-50): %2;
+  %3 (--channel is the slot, 0-50).
+The address and the baud rate change how the controller is reached: restore
+writes them only with --include-address, and last.
+
+Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
+3 diff found differences.
+
+A negative number is written as it is: set lower_limit -20 --channel 4.</translation>
+    </message>
+    <message>
+        <source>report：客户。</source>
+        <translation>report: the customer.</translation>
+    </message>
+    <message>
+        <source>report：项目。</source>
+        <translation>report: the project.</translation>
+    </message>
+    <message>
+        <source>report：报告编号，印在每一页上。</source>
+        <translation>report: the report&apos;s number, printed on every page.</translation>
+    </message>
+    <message>
+        <source>monitor：把听到的每一帧连同时间和方向（请求或应答）写入此 pcapng 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
+        <translation>monitor: write every frame heard, with its time and direction (request or reply), to this pcapng file (link type 147, which Wireshark decodes as Modbus RTU).</translation>
+    </message>
 </context>
 <context>
     <name>qv27sim</name>
@@ -3210,6 +3459,13 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>--%1：%2</source>
         <translation>--%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LimitOrder</name>
+    <message>
+        <source>通道 %1：upper_limit %2 低于 lower_limit %3。控制器的手册没有规定两者的大小，控制器照写入的值保存；这个通道在任何温度下都会报警</source>
+        <translation>channel %1: upper_limit %2 is below lower_limit %3. The controller&apos;s manual sets no order between the two and the controller keeps them as written; this channel will be in alarm at every temperature</translation>
     </message>
 </context>
 </TS>

@@ -302,7 +302,10 @@ void TestSettingTable::typedValues_data()
     row("C", "baud", "19201", {});
     row("C", "resolution", "0.0625", words({1}));
     row("C", "relay_mode", "manual", words({0}));
-    row("C", "relay_mode", "MANUAL", {});
+    // Typed or from a sheet, a word in any case; "manuel" is no word.
+    row("C", "relay_mode", "MANUAL", words({0}));
+    row("C", "relay_mode", "Auto", words({1}));
+    row("C", "relay_mode", "manuel", {});
     row("C", "id_table", "28 ff 4c 60 91 16 04 9a", idBytes("28FF4C609116049A"));
 }
 

@@ -92,7 +92,10 @@ void TestSettingText::operatorReading_data()
     row("zh_CN", "upper_limit", "1,250", {});
     row("zh_CN", "upper_delay", "0", {});
     row("zh_CN", "upper_delay", "256", {});
-    row("zh_CN", "relay_mode", "AUTO", {});
+    // Words in any case: "Auto" as the English report prints it.
+    row("zh_CN", "relay_mode", "AUTO", {1});
+    row("en_US", "relay_mode", "Manual", {0});
+    row("zh_CN", "relay_mode", "automatic", {});
 }
 
 void TestSettingText::operatorReading()
@@ -125,9 +128,12 @@ void TestSettingText::refusals_data()
     QTest::newRow("window, delay 0") << "upper_delay" << 2 << "0" << shown << "通道 2 上限延迟：请输入 1 到 255 之间的数";
     QTest::newRow("window, decimal comma")
         << "upper_limit" << 5 << "3,5" << shown << "通道 5 上限值：小数点请用“.”而不是“,”，请输入 -3276.8 到 3276.7 之间的数";
-    QTest::newRow("window, a word") << "relay_mode" << 0 << "x" << shown << "继电器模式：请输入 自动 或 手动";
+    QTest::newRow("window, a word") << "relay_mode" << 0 << "x" << shown << "继电器动作模式：请输入 自动 或 手动";
     QTest::newRow("file, finer than tenths")
-        << "upper_limit" << 3 << "37.55" << file << "通道 3 upper_limit：不能为 37.55，可取 -3276.8 到 3276.7";
+        << "upper_limit" << 3 << "37.55" << file << "通道 3 upper_limit：不能为 37.55：只取到十分位，如 37.5 或 37.6";
+    QTest::newRow("file, finer than whole seconds") << "lower_delay" << 2 << "2.5" << file << "通道 2 lower_delay：不能为 2.5：只取整数，如 2 或 3";
+    QTest::newRow("file, finer than tenths and out of range")
+        << "correction" << 1 << "-12.85" << file << "通道 1 correction：不能为 -12.85，可取 -12.8 到 12.7";
     QTest::newRow("file, no number") << "correction" << 1 << "abc" << file << "通道 1 correction：“abc”不是数，可取 -12.8 到 12.7";
     QTest::newRow("file, a shown word") << "relay_mode" << 0 << "自动" << file << "relay_mode：不能为 \"自动\"，可取 auto 或 manual";
     QTest::newRow("file, ID bytes")

@@ -156,18 +156,24 @@ void TestMonitor::decodesAMastersTraffic_data()
     QTest::addColumn<QStringList>("filter");
     QTest::addColumn<QStringList>("meanings"); // of the lines printed, in order
     QTest::addColumn<QList<bool>>("replied");
+    // Each line's "function start count values exception", as JSON.
+    QTest::addColumn<QStringList>("fields");
 
     // The last reply fits the request left unanswered before it as well:
     // it is in doubt, and only its request is said.
+    const QString read101 = QStringLiteral("3 101 1 [500] null");
+    const QString write107 = QStringLiteral("6 107 1 [375] null");
+    const QString write201 = QStringLiteral("16 201 2 [65481,40] null");
     QTest::newRow("everything")
         << QStringList{} << QStringList{"Upper limit, channel 1 = 50", "Set Upper limit, channel 7 = 37.5",
-                                        "Write Lower limit, channels 1–2", "Exception reply", "Read Update time",
-                                        "Read Channel count; the reply is in doubt"}
-        << QList<bool>{true, true, true, true, false, true};
+                                        "Set Lower limit, channels 1–2 = -5.5, 4", "Read register 4: Exception reply 02",
+                                        "Read Update time", "Read Channel count; the reply is in doubt"}
+        << QList<bool>{true, true, true, true, false, true}
+        << QStringList{read101, write107, write201, "3 4 1 null 2", "3 2 1 null null", "3 6 1 null null"};
     QTest::newRow("--writes") << QStringList{"--writes"}
-                              << QStringList{"Set Upper limit, channel 7 = 37.5", "Write Lower limit, channels 1–2"}
-                              << QList<bool>{true, true};
-    QTest::newRow("--station 7: none") << QStringList{"--station", "7"} << QStringList{} << QList<bool>{};
+                              << QStringList{"Set Upper limit, channel 7 = 37.5", "Set Lower limit, channels 1–2 = -5.5, 4"}
+                              << QList<bool>{true, true} << QStringList{write107, write201};
+    QTest::newRow("--station 7: none") << QStringList{"--station", "7"} << QStringList{} << QList<bool>{} << QStringList{};
 }
 
 void TestMonitor::decodesAMastersTraffic()
@@ -175,6 +181,7 @@ void TestMonitor::decodesAMastersTraffic()
     QFETCH(QStringList, filter);
     QFETCH(QStringList, meanings);
     QFETCH(QList<bool>, replied);
+    QFETCH(QStringList, fields);
 
     std::unique_ptr<Simulator> sim(tappedController());
     QVERIFY2(sim->isValid(), qPrintable(sim->errorString()));
@@ -186,7 +193,7 @@ void TestMonitor::decodesAMastersTraffic()
     QTemporaryDir dir;
     const QString pcap = dir.filePath(QStringLiteral("bus.pcap"));
     const ProgramRun run = runCtl(QStringList{"monitor", "--port", sim->tapPath(), "--baud", "9600", "--duration", "3",
-                                              "--json", "--pcap", pcap}
+                                              "--json", "--compact", "--pcap", pcap}
                                   + filter);
     QVERIFY2(run.exitCode == 0, said(run));
 
@@ -197,7 +204,23 @@ void TestMonitor::decodesAMastersTraffic()
         QVERIFY2(line.value(QStringLiteral("meaning")).toString().startsWith(meanings[i]), qPrintable(lines[i]));
         QCOMPARE(!line.value(QStringLiteral("reply")).isNull(), replied[i]);
         QCOMPARE(line.value(QStringLiteral("station")).toInt(), 5);
-        QCOMPARE(line.value(QStringLiteral("in_doubt")).toBool(), meanings[i].contains(QStringLiteral("in doubt")));
+        QCOMPARE(line.value(QStringLiteral("doubt")).toBool(), meanings[i].contains(QStringLiteral("in doubt")));
+        const auto text = [&line](const char *key) {
+            const QJsonValue value = line.value(QLatin1String(key));
+            if (value.isArray())
+                return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+            return value.isNull() ? QStringLiteral("null") : QString::number(value.toInt());
+        };
+        QCOMPARE(QStringList({text("function"), text("start"), text("count"), text("values"), text("exception")}).join(u' '),
+                 fields[i]);
+        QCOMPARE(line.value(QStringLiteral("response_ms")).isDouble(), replied[i]);
+        static const QStringList keys{"count", "doubt", "exception", "function", "meaning", "reply", "reply_crc_ok",
+                                      "request", "request_crc_ok", "response_ms", "start", "station", "time", "values"};
+        QStringList present = line.keys();
+        present.removeOne(QStringLiteral("reply_crc_ok")); // only where a reply came
+        QStringList wanted = keys;
+        wanted.removeOne(QStringLiteral("reply_crc_ok"));
+        QCOMPARE(present, wanted);
     }
     // The summary counts everything heard, whatever was printed.
     QVERIFY2(run.err.contains(QStringLiteral("6 exchanges, 0 spoilt frames, 1 no reply, 1 replies in doubt")), said(run));
@@ -222,6 +245,19 @@ void TestMonitor::decodesAMastersTraffic()
              (QStringList{"5\t3", "5\t3", "5\t6", "5\t6", "5\t16", "5\t16", "5\t3", "5\t3", "5\t3", "5\t3", "5\t3"}));
     QCOMPARE(malformedFrames(pcap), QString());
     checkTimes(times);
+
+    // Each frame's direction, which tshark reads from the pcapng flags and
+    // comments: requests outbound from the master, replies inbound; the
+    // write's echo, which Wireshark's Modbus RTU dissector cannot place by
+    // its bytes, among them.
+    QStringList directions;
+    for (const QString &frame : tsharkFields(pcap, {"frame.packet_flags_direction", "frame.comment"}, &why)) {
+        const QStringList fields = frame.split(QLatin1Char('\t'));
+        directions << QStringLiteral("%1 %2").arg(fields.value(0).toUInt(nullptr, 0)).arg(fields.value(1));
+    }
+    const QString out = QStringLiteral("2 request");
+    const QString in = QStringLiteral("1 reply");
+    QCOMPARE(directions, (QStringList{out, in, out, in, out, in, out, in, out, out, in}));
 }
 
 void TestMonitor::pcapOfABackup()
@@ -285,7 +321,7 @@ void TestMonitor::dropsWhatCameBeforeItListened()
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 5000);
     QTimer::singleShot(800, &master, [&master] { submitAll(master, {readRequest(5, 6, 1)}); });
     const ProgramRun run =
-        runCtl({"monitor", "--port", sim->tapPath(), "--baud", "9600", "--duration", "2", "--json"});
+        runCtl({"monitor", "--port", sim->tapPath(), "--baud", "9600", "--duration", "2", "--json", "--compact"});
     QVERIFY2(run.exitCode == 0, said(run));
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);

@@ -15,9 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +88,15 @@ private slots:
     void scanSaysWhatItCouldNotTell();
     void badUsage_data();
     void badUsage();
+    void negativeNumbersAreValues_data();
+    void negativeNumbersAreValues();
+    void outputIsNeverAnInput_data();
+    void outputIsNeverAnInput();
+    void jsonOfOneStyle_data();
+    void jsonOfOneStyle();
+    void findThroughAGateway();
+    void quietAndJsonForEveryCommand_data();
+    void quietAndJsonForEveryCommand();
     void portThatDoesNotOpen();
     void exchangesOnRecord();
     void unwritableLogToldOnce();
@@ -442,7 +454,7 @@ void TestQv27ctl::diffWithTheController()
     const QJsonArray differences = QJsonDocument::fromJson(run.out.toUtf8()).array();
     QCOMPARE(differences.size(), 1);
     QCOMPARE(differences[0].toObject(),
-             (QJsonObject{{"setting", "correction"}, {"channel", 12}, {"file", 1.2}, {"controller", -12.8}}));
+             (QJsonObject{{"setting", "correction"}, {"channel", 12}, {"first", 1.2}, {"second", -12.8}}));
     QVERIFY(!controller.requests.wroteAny());
 }
 
@@ -703,6 +715,214 @@ void TestQv27ctl::badUsage()
     QVERIFY2(run.err.startsWith(QLatin1String("qv27ctl: ")) && run.err.count(QLatin1Char('\n')) == 1, said(run));
     QVERIFY2(run.err.contains(quotes), said(run));
     QCOMPARE(run.out, QString());
+}
+
+void TestQv27ctl::negativeNumbersAreValues_data()
+{
+    // "PORT" stands for the simulator's port.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("reg");        // the register written, or -1
+    QTest::addColumn<int>("value");      // what it holds afterwards, signed
+    QTest::addColumn<QString>("quotes"); // what a refusal must quote
+
+    QTest::newRow("set lower_limit -20") << QStringList{"set", "lower_limit", "-20", "--channel", "4", "--port", "PORT"}
+                                         << 0 << 204 << -200 << QString();
+    QTest::newRow("set correction -0.5, options first")
+        << QStringList{"--port", "PORT", "--channel", "2", "set", "correction", "-0.5"} << 0 << 502 << -5 << QString();
+    QTest::newRow("set correction -12.8, the least it takes")
+        << QStringList{"set", "correction", "--channel", "3", "-12.8", "--port", "PORT"} << 0 << 503 << -128 << QString();
+    QTest::newRow("set in Chinese") << QStringList{"set", "lower_limit", "-0.5", "--channel", "5", "--port", "PORT", "--lang", "zh"}
+                                    << 0 << 205 << -5 << QString();
+    QTest::newRow("-- still works") << QStringList{"set", "lower_limit", "--channel", "6", "--port", "PORT", "--", "-18.5"}
+                                    << 0 << 206 << -185 << QString();
+    QTest::newRow("set correction -13: its range") << QStringList{"set", "correction", "-13", "--channel", "1", "--port", "PORT"}
+                                                   << 2 << -1 << 0 << QStringLiteral("-12.8 to 12.7");
+    QTest::newRow("get --channel -1") << QStringList{"get", "upper_limit", "--channel", "-1", "--port", "PORT"}
+                                      << 2 << -1 << 0 << QStringLiteral("--channel -1");
+    QTest::newRow("backup --station -3") << QStringList{"backup", "--station", "-3", "--port", "PORT"}
+                                         << 2 << -1 << 0 << QStringLiteral("--station");
+    QTest::newRow("scan --stations -5") << QStringList{"scan", "--stations", "-5", "--port", "PORT"}
+                                        << 2 << -1 << 0 << QStringLiteral("--stations");
+    QTest::newRow("monitor --duration -5") << QStringList{"monitor", "--duration", "-5", "--port", "PORT"}
+                                           << 2 << -1 << 0 << QStringLiteral("--duration");
+    QTest::newRow("a number where no value goes") << QStringList{"backup", "-20", "--port", "PORT"}
+                                                  << 2 << -1 << 0 << QStringLiteral("backup");
+}
+
+// A value with a minus sign is a value in every command, never a cluster
+// of short options ("Unknown options: 2, 0").
+void TestQv27ctl::negativeNumbersAreValues()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, reg);
+    QFETCH(int, value);
+    QFETCH(QString, quotes);
+
+    Controller controller;
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PORT$")), controller.port());
+    const ProgramRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == exitCode, said(run));
+    QVERIFY2(!run.err.contains(QLatin1String("nknown option")) && !run.err.contains(QStringLiteral("未知选项")), said(run));
+    QVERIFY2(run.err.contains(quotes), said(run));
+    if (reg >= 0) {
+        QCOMPARE(controller.requests.writes(), QStringList{QStringLiteral("write %1").arg(reg)});
+        QCOMPARE(qint16(controller.sim.model().value(quint16(reg))), qint16(value));
+    } else {
+        QVERIFY(!controller.requests.wroteAny());
+    }
+}
+
+void TestQv27ctl::outputIsNeverAnInput_data()
+{
+    // In a folder holding a.json (a backup), d.json (a design), s.csv (its
+    // sheet), link.json (a symbolic link to a.json) and hard.json (a second
+    // name of d.json).
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("quotes");
+
+    QTest::newRow("report of a file over it") << QStringList{"report", "a.json", "-o", "a.json"} << QStringLiteral("a.json");
+    QTest::newRow("report over its design") << QStringList{"report", "a.json", "--against", "d.json", "-o", "d.json"}
+                                            << QStringLiteral("--against d.json");
+    QTest::newRow("report over the design's second name")
+        << QStringList{"report", "a.json", "--against", "d.json", "-o", "hard.json"} << QStringLiteral("--against d.json");
+    QTest::newRow("export over its backup") << QStringList{"export", "a.json", "-o", "a.json"} << QStringLiteral("a.json");
+    QTest::newRow("export through a link") << QStringList{"export", "link.json", "-o", "a.json"} << QStringLiteral("link.json");
+    QTest::newRow("import over its sheet") << QStringList{"import", "s.csv", "-o", "./s.csv"} << QStringLiteral("s.csv");
+    QTest::newRow("import over its base") << QStringList{"import", "s.csv", "--base", "d.json", "-o", "d.json"}
+                                          << QStringLiteral("--base d.json");
+    QTest::newRow("in Chinese") << QStringList{"export", "a.json", "-o", "a.json", "--lang", "zh"} << QStringLiteral("a.json");
+}
+
+// -o never replaces a file the same command reads: refused before anything
+// is read or written, the file as it was.
+void TestQv27ctl::outputIsNeverAnInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, quotes);
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(golden, dir.filePath("a.json")));
+    QVERIFY(QFile::copy(golden, dir.filePath("d.json")));
+    QFile sheet(dir.filePath("s.csv"));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write(backupCsv(loadBackupFile(golden).backup));
+    sheet.close();
+    QVERIFY(QFile::link(dir.filePath("a.json"), dir.filePath("link.json")));
+    QVERIFY(::link(QFile::encodeName(dir.filePath("d.json")).constData(), QFile::encodeName(dir.filePath("hard.json")).constData()) == 0);
+    const QByteArray before = readFile(dir.filePath("a.json")) + readFile(dir.filePath("d.json")) + readFile(dir.filePath("s.csv"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QV27CTL_PROGRAM), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 2, qPrintable(err));
+    QVERIFY2(err.startsWith(QLatin1String("qv27ctl: -o ")) && err.contains(quotes) && err.count(QLatin1Char('\n')) == 1,
+             qPrintable(err));
+    QCOMPARE(readFile(dir.filePath("a.json")) + readFile(dir.filePath("d.json")) + readFile(dir.filePath("s.csv")), before);
+}
+
+void TestQv27ctl::jsonOfOneStyle_data()
+{
+    // "PORT" stands for the simulator's port, station 1.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("keys"); // of the document, or of its first entry when it is an array
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("get") << QStringList{"get", "upper_limit", "--channel", "3", "--port", "PORT", "--json"}
+                         << QStringList{"channel", "setting", "station", "unit", "value"} << 0;
+    QTest::newRow("scan") << QStringList{"scan", "--stations", "1-2", "--port", "PORT", "--json", "--timeout", "100"}
+                          << QStringList{"garbled", "lost_requests", "may_be_incomplete", "stations"} << 0;
+    QTest::newRow("diff of a file and the controller")
+        << QStringList{"diff", golden, "--port", "PORT", "--json"} << QStringList{"first", "second", "setting"} << 3;
+    QTest::newRow("diff of two files") << QStringList{"diff", golden, "FACTORY", "--json"}
+                                       << QStringList{"first", "second", "setting"} << 3;
+}
+
+// Every command's JSON is indented alike, or on one line with --compact,
+// and a diff names its sides "first" and "second" whatever they are.
+void TestQv27ctl::jsonOfOneStyle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, keys);
+    QFETCH(int, exitCode);
+
+    Controller controller;
+    QTemporaryDir dir;
+    const QString factory = dir.filePath(QStringLiteral("factory.json"));
+    ProgramRun run = runCtl({"backup", "--port", controller.port(), "-o", factory});
+    QVERIFY2(run.exitCode == 0, said(run));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PORT$")), controller.port());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FACTORY$")), factory);
+
+    for (const bool compact : {false, true}) {
+        run = runCtl(compact ? arguments + QStringList{"--compact"} : arguments);
+        QVERIFY2(run.exitCode == exitCode, said(run));
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, said(run));
+        QCOMPARE(run.out, QString::fromUtf8(document.toJson(compact ? QJsonDocument::Compact : QJsonDocument::Indented))
+                              + (compact ? QStringLiteral("\n") : QString()));
+        const QJsonObject object = document.isArray() ? document.array().first().toObject() : document.object();
+        QStringList found = object.keys();
+        found.removeOne(QStringLiteral("channel"));
+        keys.removeOne(QStringLiteral("channel"));
+        QCOMPARE(found, keys);
+    }
+    if (arguments.first() == QLatin1String("scan")) {
+        const QJsonObject station = QJsonDocument::fromJson(run.out.toUtf8())["stations"][0].toObject();
+        QVERIFY2(station["response_ms"].isDouble(), said(run));
+    }
+}
+
+void TestQv27ctl::findThroughAGateway()
+{
+    Simulator gateway({.stations = {5}, .tcp = true});
+    QVERIFY2(gateway.isValid(), qPrintable(gateway.errorString()));
+    ProgramRun run = runCtl({"find", "--port", gateway.slavePath(), "--json"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    const QJsonObject found = QJsonDocument::fromJson(run.out.toUtf8())["controllers"][0].toObject();
+    QCOMPARE(found["station"], QJsonValue(5));
+    QCOMPARE(found["gateway"], QJsonValue(gateway.slavePath()));
+    QVERIFY2(found["baud"].isNull(), said(run));
+
+    // The gateway sets the rate: --bauds has nothing to choose.
+    run = runCtl({"find", "--port", gateway.slavePath(), "--bauds", "9600"});
+    QVERIFY2(run.exitCode == 2, said(run));
+    QVERIFY2(run.err.contains(QLatin1String("--bauds")) && run.err.contains(gateway.slavePath()), said(run));
+}
+
+void TestQv27ctl::quietAndJsonForEveryCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // never 2: the options are taken
+
+    const QString port = QStringLiteral("/dev/qv27-no-such-port");
+    QTest::newRow("monitor --quiet") << QStringList{"monitor", "--port", port, "--quiet"} << 1;
+    QTest::newRow("monitor --json --compact") << QStringList{"monitor", "--port", port, "--json", "--compact"} << 1;
+    QTest::newRow("log --quiet") << QStringList{"log", "--quiet", "--since", "2000-01-01", "--station", "250"} << 0;
+    QTest::newRow("import --quiet") << QStringList{"import", "/qv27-no-such.csv", "-o", "/qv27-no-such.json", "--quiet"} << 1;
+    QTest::newRow("get --json --compact") << QStringList{"get", "channels", "--port", port, "--json", "--compact"} << 1;
+}
+
+void TestQv27ctl::quietAndJsonForEveryCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    const ProgramRun run = runCtl(arguments);
+    QVERIFY2(run.exitCode == exitCode, said(run));
+
+    // The help lists --json with every command that takes it.
+    const ProgramRun help = runCtl({"--help"});
+    static const QRegularExpression jsonLine(QStringLiteral("^ +--json +(.*)$"), QRegularExpression::MultilineOption);
+    const QString commands = jsonLine.match(help.out).captured(1);
+    for (const char *command : {"scan", "find", "diff", "get", "monitor"})
+        QVERIFY2(commands.contains(QLatin1String(command)), qPrintable(help.out));
 }
 
 void TestQv27ctl::portThatDoesNotOpen()

@@ -2,9 +2,13 @@
 #include "backupsheet.h"
 #include "controllervalues.h"
 #include "csvrecords.h"
+#include "sheettime.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <ctime>
 
 namespace {
 
@@ -55,6 +59,7 @@ class TestBackupSheet : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void goldenFileThroughTheSheetIsTheSameFile();
     void writesTheLayoutASpreadsheetOpens();
     void readsWhatItWrites_data();
@@ -67,7 +72,20 @@ private slots:
     void refusesToWriteWhatNoBackupHolds();
     void recordsKeepTheirFields_data();
     void recordsKeepTheirFields();
+    void savedSurvivesASpreadsheet_data();
+    void savedSurvivesASpreadsheet();
+    void readsWhatWasMeant_data();
+    void readsWhatWasMeant();
+    void warnsOfLimitsOutOfOrder();
 };
+
+void TestBackupSheet::initTestCase()
+{
+    // Eight hours from UTC, as the sheet's first user was: a time read as
+    // local would move.
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+}
 
 void TestBackupSheet::goldenFileThroughTheSheetIsTheSameFile()
 {
@@ -84,7 +102,7 @@ void TestBackupSheet::goldenFileThroughTheSheetIsTheSameFile()
 void TestBackupSheet::writesTheLayoutASpreadsheetOpens()
 {
     const QByteArray csv = goldenSheet();
-    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "key,value\r\nstation,5\r\nsaved,2026-12-13T10:46:00Z\r\naddress,5\r\n"
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "key,value\r\nstation,5\r\nsaved,2026-12-13 10:46:00 UTC\r\naddress,5\r\n"
                            "update_time,25\r\nbaud,38400\r\nchannels,12\r\nrelay_mode,manual\r\nresolution,0.1\r\n"
                            "conversion,time-shared\r\ndisplay,off\r\n\r\n"
                            "channel,upper_limit,lower_limit,upper_delay,lower_delay,correction\r\n"
@@ -204,7 +222,7 @@ void TestBackupSheet::refusesBadCells_data()
     row("relay_mode automatic", goldenSheetWith("relay_mode,manual", "relay_mode,automatic"),
         "第 8 行 relay_mode 列（B）：不能为 \"automatic\"，可取 auto 或 manual");
     row("station 256", goldenSheetWith("station,5", "station,256"), "第 2 行 station 列（B）：“256”不是站地址");
-    row("saved yesterday", goldenSheetWith("saved,2026-12-13T10:46:00Z", "saved,yesterday"),
+    row("saved yesterday", goldenSheetWith("saved,2026-12-13 10:46:00 UTC", "saved,yesterday"),
         "第 3 行 saved 列（B）：“yesterday”不是 ISO 8601");
     row("channel 3 correction 20", goldenSheetWith("3,30.3,-0.9,3,252,-0.3", "3,30.3,-0.9,3,252,20"),
         "第 16 行 correction 列（F）：不能为 20，可取 -12.8 到 12.7");
@@ -323,3 +341,114 @@ void TestBackupSheet::recordsKeepTheirFields()
 
 QTEST_GUILESS_MAIN(TestBackupSheet)
 #include "tst_backupsheet.moc"
+
+// The golden sheet exported as the tool does today and as it did with an
+// ISO 8601 time ending in Z, each saved by Gnumeric to xlsx and back to CSV
+// under TZ=Asia/Shanghai (ssconvert): Gnumeric keeps the text ending in
+// " UTC" and rewrites the ISO time as "2026/12/13 10:46:00", without a zone.
+void TestBackupSheet::savedSurvivesASpreadsheet_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("zone"); // --saved-zone, if any
+    QTest::addColumn<QDateTime>("saved");
+    QTest::addColumn<bool>("noted");   // a note says the time had no zone
+
+    const QDateTime golden(QDate(2026, 12, 13), QTime(10, 46), QTimeZone::utc());
+    const auto fixture = [](const char *name) {
+        QFile file(QStringLiteral(QV27_TEST_DATA "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", name);
+        return file.readAll();
+    };
+    const QByteArray kept = fixture("station-5-through-gnumeric.csv");
+    const QByteArray rewritten = fixture("station-5-iso-through-gnumeric.csv");
+    QVERIFY(kept.contains("saved,\"2026-12-13 10:46:00 UTC\""));
+    QVERIFY(rewritten.contains("saved,\"2026/12/13 10:46:00\""));
+    const auto savedAs = [](const QByteArray &text) { return goldenSheetWith("saved,2026-12-13 10:46:00 UTC", "saved," + text); };
+
+    QTest::newRow("export's text, kept by Gnumeric") << kept << QString() << golden << false;
+    QTest::newRow("an ISO time Gnumeric rewrote: UTC, said") << rewritten << QString() << golden << true;
+    QTest::newRow("the same with --saved-zone UTC: not said") << rewritten << "UTC" << golden << false;
+    QTest::newRow("the same with --saved-zone Asia/Shanghai: as asked")
+        << rewritten << "Asia/Shanghai" << golden.addSecs(-8 * 3600) << false;
+    QTest::newRow("ISO with Z, as the file writes it") << savedAs("2026-12-13T10:46:00Z") << QString() << golden << false;
+    QTest::newRow("an offset") << savedAs("2026-12-13T18:46:00+08:00") << "Europe/Berlin" << golden << false;
+    QTest::newRow("no seconds, a space") << savedAs("2026-12-13 10:46") << QString() << golden << true;
+    QTest::newRow("milliseconds, a zone in lower case") << savedAs("2026-12-13 10:46:00.250 utc") << QString()
+                                                        << golden.addMSecs(250) << false;
+}
+
+void TestBackupSheet::savedSurvivesASpreadsheet()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, zone);
+    QFETCH(QDateTime, saved);
+    QFETCH(bool, noted);
+
+    const std::optional<QTimeZone> savedZone = zone.isEmpty() ? std::nullopt : std::optional<QTimeZone>(QTimeZone(zone.toUtf8()));
+    const BackupSheetRead read = readBackupCsv(sheet, nullptr, savedZone);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.backup.saved, saved);
+    QCOMPARE(read.backup.values, station5().values);
+    const QStringList zoneNotes = read.notes.filter(QStringLiteral("--saved-zone"));
+    QCOMPARE(zoneNotes.size(), noted ? 1 : 0);
+    if (noted)
+        QVERIFY2(zoneNotes.first().startsWith(QStringLiteral("第 3 行 saved 列（B）")), qPrintable(zoneNotes.first()));
+
+    // What export writes is what was read, to the millisecond.
+    QVERIFY(backupCsv(read.backup).contains("\r\nsaved," + sheetSavedText(saved).toUtf8() + "\r\n"));
+}
+
+void TestBackupSheet::readsWhatWasMeant_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("problem"); // empty: read, as the golden sheet with relay_mode auto
+
+    const QByteArray autoSheet = goldenSheetWith("relay_mode,manual", "relay_mode,auto");
+    QTest::newRow("Auto, as the English report prints it") << goldenSheetWith("relay_mode,manual", "relay_mode,Auto") << QString();
+    QTest::newRow("AUTO") << goldenSheetWith("relay_mode,manual", "relay_mode,AUTO") << QString();
+    QTest::newRow("a mark read as Latin-1 and saved as UTF-8")
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF") + autoSheet.mid(3) << QString();
+    QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF") + autoSheet << QString();
+    QTest::newRow("37.55: in range, finer than tenths")
+        << goldenSheetWith("3,30.3,-0.9,3,252,-0.3", "3,37.55,-0.9,3,252,-0.3")
+        << QStringLiteral("第 16 行 upper_limit 列（B）：不能为 37.55：只取到十分位，如 37.5 或 37.6");
+    QTest::newRow("-0.25 correction") << goldenSheetWith("3,30.3,-0.9,3,252,-0.3", "3,30.3,-0.9,3,252,-0.25")
+                                      << QStringLiteral("第 16 行 correction 列（F）：不能为 -0.25：只取到十分位，如 -0.3 或 -0.2");
+    QTest::newRow("a delay of 2.5 s") << goldenSheetWith("3,30.3,-0.9,3,252,-0.3", "3,30.3,-0.9,2.5,252,-0.3")
+                                      << QStringLiteral("第 16 行 upper_delay 列（D）：不能为 2.5：只取整数，如 2 或 3");
+    QTest::newRow("a day-first time") << goldenSheetWith("saved,2026-12-13 10:46:00 UTC", "saved,13/12/2026 10:46")
+                                      << QStringLiteral("第 3 行 saved 列（B）：“13/12/2026 10:46”不是 ISO 8601");
+}
+
+void TestBackupSheet::readsWhatWasMeant()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, problem);
+
+    const BackupSheetRead read = readBackupCsv(sheet);
+    if (!problem.isEmpty()) {
+        QVERIFY2(read.problem.startsWith(problem), qPrintable(read.problem));
+        return;
+    }
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    Backup expected = station5();
+    expected.values[7] = 1; // auto
+    QCOMPARE(read.backup.values, expected.values);
+    QCOMPARE(read.backup.saved, expected.saved);
+}
+
+void TestBackupSheet::warnsOfLimitsOutOfOrder()
+{
+    // Channel 3 upper 10 below lower 20; channel 4 equal, which is no fault.
+    const QByteArray sheet = QByteArray(goldenSheetWith("3,30.3,-0.9,3,252,-0.3", "3,10,20,3,252,-0.3"))
+                                 .replace("\r\n4,30.4,-1.2,", "\r\n4,5,5,");
+    QVERIFY(sheet.contains("\r\n4,5,5,"));
+    const BackupSheetRead read = readBackupCsv(sheet);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.notes.size(), 1);
+    QVERIFY2(read.notes.first().startsWith(QStringLiteral("通道 3：upper_limit 10 低于 lower_limit 20")), qPrintable(read.notes.first()));
+    QVERIFY2(read.notes.first().contains(QStringLiteral("手册没有规定")), qPrintable(read.notes.first()));
+    QCOMPARE(read.backup.values.value(103), quint16(100)); // written as it says
+    QCOMPARE(readBackupCsv(goldenSheet()).notes, QStringList());
+}

@@ -449,7 +449,8 @@ void TestBusFramer::doubtIsDecodedForNeither()
     const QString line = heardLine(QStringLiteral("2026-12-14T05:00:00.000"), doubt);
     QVERIFY2(line.endsWith(meaning) && line.contains(hex(upperReply)), qPrintable(line));
     const QJsonObject json = heardJson(QStringLiteral("2026-12-14T05:00:00.000"), doubt);
-    QCOMPARE(json.value(QStringLiteral("in_doubt")).toBool(), true);
+    QCOMPARE(json.value(QStringLiteral("doubt")).toBool(), true);
+    QVERIFY(json.value(QStringLiteral("values")).isNull());
     QCOMPARE(json.value(QStringLiteral("meaning")).toString(), meaning);
     // Its request's time, not the reply's.
     QVERIFY(heard[0].request.atNs < doubt.request.atNs);

@@ -75,6 +75,17 @@ QStringList manOptions(const QString &page)
     return options;
 }
 
+// A section of a rendered manual page, from its heading to the next.
+QString manSection(const QString &page, const QString &heading)
+{
+    const qsizetype from = page.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(heading), QRegularExpression::MultilineOption));
+    if (from < 0)
+        return {};
+    static const QRegularExpression next(QStringLiteral("^[A-Z][A-Z ]+$"), QRegularExpression::MultilineOption);
+    const qsizetype to = page.indexOf(next, from + heading.size());
+    return page.mid(from + heading.size(), to < 0 ? -1 : to - from - heading.size());
+}
+
 } // namespace
 
 class TestInstallTree : public QObject
@@ -255,6 +266,33 @@ void TestInstallTree::manPages()
     const QStringList listed = helpOptions(help.out);
     QVERIFY2(listed.contains(QStringLiteral("--version")), qPrintable(help.out));
     QCOMPARE(manOptions(text.out), listed);
+
+    // What apropos and whatis index: lexgrog finds the NAME line.
+    const ProgramRun name = runProgram(QStringLiteral("lexgrog"), {page});
+    QVERIFY2(name.ended && name.exitCode == 0 && name.out.contains(QStringLiteral(": \"%1 - ").arg(program)), said(name));
+
+    // Every command the help lists has its line in SYNOPSIS and an entry of
+    // its own in COMMANDS.
+    static const QRegularExpression commandLine(QStringLiteral("^  ([a-z]+)(?= |$)"), QRegularExpression::MultilineOption);
+    QStringList commands;
+    for (const QRegularExpressionMatch &match : commandLine.globalMatch(help.out))
+        if (match.captured(1) != QLatin1String("command") && !commands.contains(match.captured(1)))
+            commands.append(match.captured(1));
+    if (program != QLatin1String("qv27ctl"))
+        return;
+    QVERIFY2(commands.size() >= 12, qPrintable(help.out));
+    const QString synopsis = manSection(text.out, QStringLiteral("SYNOPSIS"));
+    const QString entries = manSection(text.out, QStringLiteral("COMMANDS"));
+    for (const QString &command : std::as_const(commands)) {
+        QVERIFY2(synopsis.contains(QRegularExpression(QStringLiteral("^ +%1 %2\\b").arg(program, command),
+                                                      QRegularExpression::MultilineOption)),
+                 qPrintable(command + QLatin1Char('\n') + synopsis));
+        QVERIFY2(entries.contains(QRegularExpression(QStringLiteral("^ {7}%1\\b").arg(command), QRegularExpression::MultilineOption)),
+                 qPrintable(command + QLatin1Char('\n') + entries));
+    }
+    // A synopsis line is one command: none runs into the next.
+    for (const QString &line : synopsis.split(QLatin1Char('\n')))
+        QVERIFY2(line.count(program + QLatin1Char(' ')) <= 1, qPrintable(line));
 }
 
 void TestInstallTree::debianPackage()

@@ -9,6 +9,7 @@
 #include "reporttables.h"
 #include "simulator.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -124,6 +125,8 @@ private slots:
     void badInputLeavesNoReport();
     void reportOfAControllerOnTheLine();
     void reportOfABusOpensWithItsSummary();
+    void signedWithoutQuestions_data();
+    void signedWithoutQuestions();
 
 private:
     QTemporaryDir m_dir;
@@ -287,7 +290,7 @@ void TestReport::differencesListed_data()
     QTest::addColumn<QStringList>("line"); // the setting, the design's value, the controller's
 
     QTest::newRow("zh: a channel's limit") << "zh" << QStringList{"通道 3 上限值", "31", "30.3", "°C"};
-    QTest::newRow("zh: a word") << "zh" << QStringList{"继电器模式", "自动", "手动"};
+    QTest::newRow("zh: a word") << "zh" << QStringList{"继电器动作模式", "自动", "手动"};
     QTest::newRow("zh: an ID")
         << "zh" << QStringList{"表内ID号 槽位 2", "28 FF 4C 60 91 16 22 9A", "28 FF 4C 60 91 16 02 9A"};
     QTest::newRow("en: a channel's limit") << "en" << QStringList{"Upper limit, channel 3", "31", "30.3", "°C"};
@@ -468,6 +471,71 @@ void TestReport::reportOfABusOpensWithItsSummary()
     // Then a section per controller, as for one.
     const QString second = pdfText(pdf, 2);
     QVERIFY2(second.contains(QStringLiteral("Source: station 1 on %1").arg(sim.slavePath())), qPrintable(second));
+}
+
+void TestReport::signedWithoutQuestions_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("conforms"); // against the golden file itself, or its design
+    QTest::addColumn<QStringList>("words"); // on the first page
+    QTest::addColumn<QStringList>("updateTime"); // the device table's row: in seconds
+
+    QTest::newRow("zh, against the design") << "zh" << false
+        << QStringList{"报告编号：R-2026-117", "客户：Cold Store Ltd", "项目：Hall 3 refit", "结论：不符合设计（3 项与设计不同）",
+                       "备注："}
+        << QStringList{"数据显示更新时间", "2.5", "s"};
+    QTest::newRow("zh, against itself") << "zh" << true << QStringList{"结论：符合设计", "备注："}
+                                        << QStringList{"数据显示更新时间", "2.5", "s"};
+    QTest::newRow("en, against the design") << "en" << false
+        << QStringList{"Report number: R-2026-117", "Customer: Cold Store Ltd", "Project: Hall 3 refit",
+                       "Verdict: does not conform to the design (differing settings: 3)", "Remarks:"}
+        << QStringList{"Update time", "2.5", "s"};
+    QTest::newRow("en, against itself") << "en" << true << QStringList{"Verdict: conforms to the design", "Remarks:"}
+                                        << QStringList{"Update time", "2.5", "s"};
+}
+
+// What a customer asks before signing: whose report, which number, does it
+// conform, against which design (its date and fingerprint on every page).
+void TestReport::signedWithoutQuestions()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, conforms);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, updateTime);
+
+    const QString design = conforms ? golden : m_design;
+    const QString pdf = m_dir.filePath(QStringLiteral("signed-%1-%2.pdf").arg(language).arg(conforms));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const ProgramRun run = runProgram(QStringLiteral(QV27CTL_PROGRAM),
+                                      {"report", golden, "--against", design, "-o", pdf, "--customer", "Cold Store Ltd",
+                                       "--project", "Hall 3 refit", "--number", "R-2026-117", "--lang", language},
+                                      environment, 60000);
+    QVERIFY2(run.exitCode == 0, said(run));
+    // Nothing but the program's own words on standard error: no Qt warning
+    // of a missing runtime folder.
+    QVERIFY2(run.err.startsWith(language == QLatin1String("en") ? QStringLiteral("report written to ") : QStringLiteral("已写出报告 "))
+                 && run.err.count(QLatin1Char('\n')) == 1,
+             said(run));
+
+    const QString first = pdfText(pdf, 1);
+    for (const QString &word : words)
+        QVERIFY2(first.contains(word), qPrintable(word + QLatin1Char('\n') + first));
+    QVERIFY2(hasLine(first, updateTime), qPrintable(first));
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(readFile(design));
+    const QString fingerprint = QString::fromLatin1(hash.result().toHex().left(8));
+    const QString saved = loadBackupFile(design).backup.saved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const int pages = pageCount(pdf);
+    QVERIFY(pages >= 2);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        for (const QString &word : {QStringLiteral("R-2026-117"), saved, QStringLiteral("SHA-256 ") + fingerprint})
+            QVERIFY2(text.contains(word), qPrintable(QStringLiteral("page %1: %2\n%3").arg(page).arg(word, text)));
+    }
 }
 
 QTEST_MAIN(TestReport)

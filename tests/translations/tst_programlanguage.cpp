@@ -5,6 +5,7 @@
 
 #include "programrun.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -45,6 +46,8 @@ private slots:
     void badChoiceRefused();
     void englishHasNoHan_data();
     void englishHasNoHan();
+    void usageErrorsEndWithTwo_data();
+    void usageErrorsEndWithTwo();
 };
 
 void TestProgramLanguage::chosen_data()
@@ -178,6 +181,33 @@ void TestProgramLanguage::englishHasNoHan()
     QVERIFY2(!hasHan(said), qPrintable(said));
     if (arguments.contains(QLatin1String("--help")))
         QVERIFY2(said.contains(QLatin1String("--lang <zh|en>")), qPrintable(said));
+}
+
+void TestProgramLanguage::usageErrorsEndWithTwo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("qv27-sim: an unknown option") << sim << QStringList{"--fast"};
+    QTest::newRow("qv27-sim: a bad value") << sim << QStringList{"--station", "300"};
+    QTest::newRow("qv27-sim: an argument too many") << sim << QStringList{"extra"};
+    QTest::newRow("qv27ctl: an unknown option") << ctl << QStringList{"scan", "--port", "COM1", "--fast"};
+    QTest::newRow("qv27ctl: a bad value") << ctl << QStringList{"scan", "--port", "COM1", "--stations", "0-300"};
+}
+
+// Both programs end every usage error alike: exit 2, one line on standard
+// error that names the program, nothing else.
+void TestProgramLanguage::usageErrorsEndWithTwo()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+
+    const ProgramRun result = run(program, arguments, {"LC_ALL=C.UTF-8"});
+    QCOMPARE(result.exitCode, 2);
+    const QString name = QFileInfo(program).fileName();
+    QVERIFY2(result.err.startsWith(name + QStringLiteral(": ")) && result.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(result.err));
+    QCOMPARE(result.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestProgramLanguage)

@@ -246,7 +246,7 @@ void TestWholeControllerTab::editWriteAndReadBack()
     // And what was written, as qv27ctl restore lists it.
     const QString list = bench.w.get<QLabel>("runStatus")->toolTip();
     for (const char *line : {"通道 3 上限值 30.3 → 37.5（已校验）", "通道 50 校正值 5 → -1.2（已校验）",
-                             "继电器模式 手动 → 自动（已校验）", "更新时间 25 → 30（已校验）"})
+                             "继电器动作模式 手动 → 自动（已校验）", "更新时间 25 → 30（已校验）"})
         QVERIFY2(list.contains(QString::fromUtf8(line)), qPrintable(list));
 }
 
