@@ -57,7 +57,7 @@ bool ReportCommand::loadDesign()
     // baud rate and probes, as check compares them; one controller is
     // compared with all the design holds.
     const bool bus = (m_options.files.isEmpty() ? m_options.stations.size() : m_options.files.size()) > 1;
-    m_design = Backup{0, {}, bus ? designTarget(read.design) : read.design.values};
+    m_design = Backup{0, read.design.saved, bus ? designTarget(read.design) : read.design.values};
     m_designName = QFileInfo(m_options.design).fileName();
     m_report.summary = bus;
     // Which design it was, beyond its name: the first 8 hex digits of the

@@ -33,16 +33,14 @@ DesignRead readDesign(const QByteArray &bytes, const QString &name)
     read.design.name = name;
     if (looksLikeJson(bytes)) {
         const BackupFileRead file = readPartialBackupJson(bytes);
-        if (!file.ok())
-            read.problem = file.problem.message;
-        else
-            read.design.values = file.backup.values;
+        read.problem = file.problem.message;
+        read.design.values = file.backup.values;
+        read.design.saved = file.backup.saved;
     } else {
         const BackupSheetRead sheet = readPartialBackupCsv(bytes);
-        if (!sheet.ok())
-            read.problem = sheet.problem;
-        else
-            read.design.values = sheet.backup.values;
+        read.problem = sheet.problem;
+        read.design.values = sheet.backup.values;
+        read.design.saved = sheet.backup.saved;
     }
     if (read.ok() && read.design.values.isEmpty())
         read.problem = Text::tr("其中没有任何参数");

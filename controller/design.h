@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
@@ -12,6 +13,7 @@ struct Design
 {
     QMap<quint16, quint16> values; // register -> value, only those the file gave
     QString name;                  // the file's name, for headings
+    QDateTime saved;               // when the file was saved; invalid where it does not say
 };
 
 struct DesignRead

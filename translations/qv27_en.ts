@@ -276,10 +276,6 @@
         <translation>%1: &quot;%2&quot; is not a station address; it takes a whole number from 0 to 255</translation>
     </message>
     <message>
-        <source>%1：“%2”不是 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z</source>
-        <translation>%1: &quot;%2&quot; is not an ISO 8601 date and time, such as 2026-12-13T10:46:00Z</translation>
-    </message>
-    <message>
         <source>%1：“%2”不是通道号，可取 %3 到 %4 的整数</source>
         <translation>%1: &quot;%2&quot; is not a channel number; it takes a whole number from %3 to %4</translation>
     </message>
@@ -1264,6 +1260,13 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
     </message>
 </context>
 <context>
+    <name>LimitOrder</name>
+    <message>
+        <source>通道 %1：upper_limit %2 低于 lower_limit %3。控制器的手册没有规定两者的大小，控制器照写入的值保存；这个通道在任何温度下都会报警</source>
+        <translation>channel %1: upper_limit %2 is below lower_limit %3. The controller&apos;s manual sets no order between the two and the controller keeps them as written; this channel will be in alarm at every temperature</translation>
+    </message>
+</context>
+<context>
     <name>LineStatistics</name>
     <message>
         <source>%1 个请求</source>
@@ -1645,10 +1648,6 @@ Port: %1<byte value="xd"/>
         <translation>cannot write %1</translation>
     </message>
     <message>
-        <source>%1 · 站 %2</source>
-        <translation>%1 · station %2</translation>
-    </message>
-    <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -1759,10 +1758,6 @@ Port: %1<byte value="xd"/>
     <message>
         <source>第 %1 页，共 %2 页</source>
         <translation>Page %1 of %2</translation>
-    </message>
-    <message>
-        <source>%1 · %2</source>
-        <translation>%1 · %2</translation>
     </message>
     <message>
         <source>控制器：%1 台，与设计一致 %2 台</source>
@@ -2257,10 +2252,6 @@ Port: %1<byte value="xd"/>
     <message>
         <source>更新时间</source>
         <translation>Update time</translation>
-    </message>
-    <message>
-        <source>继电器模式</source>
-        <translation>Relay mode</translation>
     </message>
     <message>
         <source>上限延迟</source>
@@ -2925,10 +2916,6 @@ Write the report anyway?</translation>
         <translation>--bauds: &quot;%1&quot; is not a rate of the controller: it takes %2</translation>
     </message>
     <message>
-        <source>monitor：把听到的每一帧连同时间写入此 pcap 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
-        <translation>monitor: write every frame heard, with its time, to this pcap file (link type 147, which Wireshark reads as Modbus RTU).</translation>
-    </message>
-    <message>
         <source>monitor：监听这么多秒后停止（默认直到 Ctrl-C）。</source>
         <translation>monitor: stop after listening this many seconds (default: until Ctrl-C).</translation>
     </message>
@@ -2997,102 +2984,6 @@ Write the report anyway?</translation>
         <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
     </message>
     <message>
-        <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
-
-命令：
-  backup --port P [--station S] [-o FILE]
-      把全部参数读入备份文件（没有 -o 时写到标准输出）。
-      多个站（--station 1,4,7-12）需要 -o FOLDER：每站一个 station-N.json。
-  restore FILE --port P [--station S] [--dry-run] [--include-address]
-      写入与 FILE 不同的参数，逐个读回，列出改动。
-  diff FILE --port P [--station S]  或  diff FILE1 FILE2
-      列出差异；有差异时退出码为 3。
-  check DESIGN --port P --stations LIST [--include-probes] [--json]
-      逐站读取并与设计（备份文件或表格，可只含部分参数）比较，按参数列出各站的差异。
-  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]
-      逐站写入与设计不同的参数并读回；一站失败不影响其他站；再次运行只写入尚未写好的。
-      每站保留自己的通信地址、波特率和 ID 表：设计中的这些参数不比较、不写入。
-  scan --port P [--stations 1-247]
-      列出有应答的控制器及其通道数。
-  find --port P [--bauds LIST] [--stations 1-247]
-      不知道波特率和站地址时，找出线路上的控制器；找不到时说明可能的原因。
-  get NAME [--channel C] --port P [--station S]
-  set NAME VALUE [--channel C] --port P [--station S]
-      读取或写入一个参数；set 会读回。
-  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
-      监听另一个主站与控制器之间的通信，用控制器的话说出每次交换；从不发送。
-  log [--since DATE] [--station S] [--writes]
-      列出通信记录：发出的每个请求及其应答，保存在
-      ~/.local/share/qv27/log/（或 $XDG_DATA_HOME/qv27/log/）；--no-log 不作记录。
-  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
-      写出 A4 PDF 调试报告，每个控制器一节，附签字栏；--against 列出并标出与设计不同的参数。
-  export (FILE.json | --port P [--station S]) -o FILE.csv
-      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。
-  import FILE.csv -o FILE.json [--base BACKUP.json]
-      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。
-
-参数，用备份文件中的名称和单位：
-  %1；
-  每个通道（--channel 1-50）：%2；
-  %3（--channel 为槽位，0-50）。
-通信地址和波特率会改变与控制器通信的方式：restore
-只在给出 --include-address 时写入它们，并且最后写入。
-
-退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，
-3 diff、check 发现差异。</source>
-        <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
-
-Commands:
-  backup --port P [--station S] [-o FILE]
-      Read every setting into a backup file (standard output without -o).
-      Several stations (--station 1,4,7-12) need -o FOLDER: one station-N.json each.
-  restore FILE --port P [--station S] [--dry-run] [--include-address]
-      Write the settings that differ from FILE, read each one back, print what changed.
-  diff FILE --port P [--station S]  or  diff FILE1 FILE2
-      Print the differences; exit 3 when there are some.
-  check DESIGN --port P --stations LIST [--include-probes] [--json]
-      Read each station and compare it with the design (a backup file or a sheet, whole
-      or partial); print the differences by setting across the stations.
-  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]
-      Write what differs from the design to each station and read it back; a station
-      that fails does not stop the others; run again, it writes only what is not in yet.
-      Each station keeps its own address, baud rate and ID table: the design&apos;s are
-      neither compared nor written.
-  scan --port P [--stations 1-247]
-      List the controllers that answer, with their channel count.
-  find --port P [--bauds LIST] [--stations 1-247]
-      Find the controllers on a line whose baud rate and stations are not known;
-      when there is none, say the likely cause.
-  get NAME [--channel C] --port P [--station S]
-  set NAME VALUE [--channel C] --port P [--station S]
-      Read or write one setting; set reads it back.
-  monitor --port P [--baud B] [--station S] [--writes] [--pcap FILE] [--json] [--duration S]
-      Listen to another master&apos;s exchanges with the controllers and say each in the
-      controller&apos;s words; never sends.
-  log [--since DATE] [--station S] [--writes]
-      Print the exchange log&apos;s lines: every request sent and its reply, kept in
-      ~/.local/share/qv27/log/ (or $XDG_DATA_HOME/qv27/log/); --no-log keeps none.
-  report (FILE... | --port P [--station S]) -o REPORT.pdf [--against DESIGN] [--title T] [--site T] [--by NAME]
-      Write a commissioning report as an A4 PDF, a section per controller, with a
-      signature line; --against lists and marks the settings that differ from the design.
-  export (FILE.json | --port P [--station S]) -o FILE.csv
-      Write a backup file, or every setting of a controller, as a spreadsheet (CSV)
-      to open and edit in a spreadsheet program.
-  import FILE.csv -o FILE.json [--base BACKUP.json]
-      Read a spreadsheet back into a backup file; with --base, the settings the
-      sheet leaves out are taken from BACKUP.json.
-
-Settings, in the backup file&apos;s names and units:
-  %1;
-  per channel (--channel 1-50): %2;
-  %3 (--channel is the slot, 0-50).
-The address and the baud rate change how the controller is reached: restore
-writes them only with --include-address, and last.
-
-Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad usage,
-3 diff or check found differences.</translation>
-    </message>
-    <message>
         <source>backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。</source>
         <translation>backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import.</translation>
     </message>
@@ -3103,10 +2994,6 @@ Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad u
     <message>
         <source>check、apply：也比较设计中的 ID 表；apply 只能用于一个站。</source>
         <translation>check, apply: take the design&apos;s ID table too; apply only to one station.</translation>
-    </message>
-    <message>
-        <source>scan、find、diff、get、check、apply：输出 JSON。</source>
-        <translation>scan, find, diff, get, check, apply: print JSON.</translation>
     </message>
     <message>
         <source>scan、find：要询问的站（默认 1-247）；check、apply、report：总线上的站，如 1,4,7-12。</source>
@@ -3133,32 +3020,8 @@ Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad u
         <translation>--include-probes takes one station only: each controller has probe IDs of its own</translation>
     </message>
     <message>
-        <source>restore：只列出差异，不写入。</source>
-        <translation>restore: print the differences and write nothing.</translation>
-    </message>
-    <message>
-        <source>scan、find：要询问的站（默认 1-247）。</source>
-        <translation>scan, find: the stations to ask (default 1-247).</translation>
-    </message>
-    <message>
-        <source>backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。</source>
-        <translation>backup, restore, diff, scan, find, get, set, log, monitor, report, export or import.</translation>
-    </message>
-    <message>
-        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
-        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
-    </message>
-    <message>
-        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
-        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
-    </message>
-    <message>
         <source>import：表格中没有时区的 saved 时间属于这个时区（UTC、+08:00、Asia/Shanghai）；不给出时按 UTC 读，并提示。</source>
         <translation>import: the zone of a saved time the sheet gives without one (UTC, +08:00, Asia/Shanghai); without it such a time is read as UTC, and said.</translation>
-    </message>
-    <message>
-        <source>scan、find、diff、get、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
-        <translation>scan, find, diff, get, monitor: print JSON, indented (monitor: an object per exchange).</translation>
     </message>
     <message>
         <source>与 --json 同用：每个 JSON 文档只占一行。</source>
@@ -3185,6 +3048,22 @@ Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad u
         <translation>-o %1 is --%2 %3 and writing would overwrite it; write to another file</translation>
     </message>
     <message>
+        <source>report：客户。</source>
+        <translation>report: the customer.</translation>
+    </message>
+    <message>
+        <source>report：项目。</source>
+        <translation>report: the project.</translation>
+    </message>
+    <message>
+        <source>report：报告编号，印在每一页上。</source>
+        <translation>report: the report&apos;s number, printed on every page.</translation>
+    </message>
+    <message>
+        <source>monitor：把听到的每一帧连同时间和方向（请求或应答）写入此 pcapng 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
+        <translation>monitor: write every frame heard, with its time and direction (request or reply), to this pcapng file (link type 147, which Wireshark decodes as Modbus RTU).</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -3195,6 +3074,11 @@ Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad u
       写入与 FILE 不同的参数，逐个读回，列出改动。
   diff FILE --port P [--station S] [--json]  或  diff FILE1 FILE2 [--json]
       列出差异；有差异时退出码为 3。JSON 中每项的 first 为第一个文件，second 为第二个文件或控制器。
+  check DESIGN --port P --stations LIST [--include-probes] [--json]
+      逐站读取并与设计（备份文件或表格，可只含部分参数）比较，按参数列出各站的差异。
+  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]
+      逐站写入与设计不同的参数并读回；一站失败不影响其他站；再次运行只写入尚未写好的。
+      每站保留自己的通信地址、波特率和 ID 表：设计中的这些参数不比较、不写入。
   scan --port P [--stations 1-247] [--json]
       列出有应答的控制器及其通道数。
   find --port P [--bauds LIST] [--stations 1-247] [--json]
@@ -3223,8 +3107,8 @@ Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad u
 通信地址和波特率会改变与控制器通信的方式：restore
 只在给出 --include-address 时写入它们，并且最后写入。
 
-退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，
-3 diff 发现差异。
+退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，
+3 diff、check 发现差异。
 
 负数可直接写作值：set lower_limit -20 --channel 4。</source>
         <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
@@ -3238,6 +3122,14 @@ Commands:
   diff FILE --port P [--station S] [--json]  or  diff FILE1 FILE2 [--json]
       Print the differences; exit 3 when there are some. In JSON, each entry&apos;s first is
       the first file, second the second file or the controller.
+  check DESIGN --port P --stations LIST [--include-probes] [--json]
+      Read each station and compare it with the design (a backup file or a sheet, whole
+      or partial); print the differences by setting across the stations.
+  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]
+      Write what differs from the design to each station and read it back; a station
+      that fails does not stop the others; run again, it writes only what is not in yet.
+      Each station keeps its own address, baud rate and ID table: the design&apos;s are
+      neither compared nor written.
   scan --port P [--stations 1-247] [--json]
       List the controllers that answer, with their channel count.
   find --port P [--bauds LIST] [--stations 1-247] [--json]
@@ -3272,26 +3164,14 @@ Settings, in the backup file&apos;s names and units:
 The address and the baud rate change how the controller is reached: restore
 writes them only with --include-address, and last.
 
-Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
-3 diff found differences.
+Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad usage,
+3 diff or check found differences.
 
 A negative number is written as it is: set lower_limit -20 --channel 4.</translation>
     </message>
     <message>
-        <source>report：客户。</source>
-        <translation>report: the customer.</translation>
-    </message>
-    <message>
-        <source>report：项目。</source>
-        <translation>report: the project.</translation>
-    </message>
-    <message>
-        <source>report：报告编号，印在每一页上。</source>
-        <translation>report: the report&apos;s number, printed on every page.</translation>
-    </message>
-    <message>
-        <source>monitor：把听到的每一帧连同时间和方向（请求或应答）写入此 pcapng 文件（链路类型 147，Wireshark 按 Modbus RTU 解读）。</source>
-        <translation>monitor: write every frame heard, with its time and direction (request or reply), to this pcapng file (link type 147, which Wireshark decodes as Modbus RTU).</translation>
+        <source>scan、find、diff、get、check、apply、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
+        <translation>scan, find, diff, get, check, apply, monitor: print JSON, indented (monitor: an object per exchange).</translation>
     </message>
 </context>
 <context>
@@ -3459,13 +3339,6 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>--%1：%2</source>
         <translation>--%1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>LimitOrder</name>
-    <message>
-        <source>通道 %1：upper_limit %2 低于 lower_limit %3。控制器的手册没有规定两者的大小，控制器照写入的值保存；这个通道在任何温度下都会报警</source>
-        <translation>channel %1: upper_limit %2 is below lower_limit %3. The controller&apos;s manual sets no order between the two and the controller keeps them as written; this channel will be in alarm at every temperature</translation>
     </message>
 </context>
 </TS>
