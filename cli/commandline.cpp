@@ -27,6 +27,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
     {QStringLiteral("log"), Command::Log},       {QStringLiteral("report"), Command::Report},
     {QStringLiteral("export"), Command::Export}, {QStringLiteral("import"), Command::Import},
+    {QStringLiteral("probes"), Command::Probes}, {QStringLiteral("bind"), Command::Bind},
 };
 
 namespace Opt {
@@ -54,6 +55,8 @@ const QString title = QStringLiteral("title");
 const QString site = QStringLiteral("site");
 const QString by = QStringLiteral("by");
 const QString base = QStringLiteral("base");
+const QString channels = QStringLiteral("channels");
+const QString replace = QStringLiteral("replace");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -94,6 +97,12 @@ QString description()
                     "      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。\n"
                     "  import FILE.csv -o FILE.json [--base BACKUP.json]\n"
                     "      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。\n"
+                    "  probes --port P [--station S] [--json]\n"
+                    "      逐个槽位检查 ID 表：ID、系列和问题（CRC 不符、字节顺序颠倒、与另一槽位重复、\n"
+                    "      不是温度探头），以及总线上现在的探头；有问题时退出码为 3。\n"
+                    "  bind --port P [--station S] --channels LIST [--replace]\n"
+                    "      逐个通道绑定探头：每次只连接一个探头，连续三次读到同一个新的有效 ID 后\n"
+                    "      写入通道的槽位并读回。--replace：为一个已绑定的通道换探头。\n"
                     "\n"
                     "参数，用备份文件中的名称和单位：\n"
                     "  %1；\n"
@@ -103,7 +112,7 @@ QString description()
                     "只在给出 --include-address 时写入它们，并且最后写入。\n"
                     "\n"
                     "退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，\n"
-                    "3 diff 发现差异。")
+                    "3 diff 发现差异，或 probes 发现有问题的槽位。")
         .arg(settingNames(SettingScope::Device), settingNames(SettingScope::Channel),
              settingNames(SettingScope::IdSlot));
 }
@@ -131,12 +140,15 @@ bool belongs(const QString &option, Command command, bool filesOnly)
         return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
     if (option == Opt::base)
         return command == Import;
+    if (option == Opt::channels || option == Opt::replace)
+        return command == Bind;
     if (option == Opt::output)
         return command == Backup || command == Report || command == Export || command == Import;
     if (option == Opt::dryRun || option == Opt::includeAddress)
         return command == Restore;
     if (option == Opt::json)
-        return command == Diff || command == Scan || command == Find || command == Get || command == Monitor;
+        return command == Diff || command == Scan || command == Find || command == Get || command == Monitor
+            || command == Probes;
     if (option == Opt::stations)
         return command == Scan || command == Find;
     if (option == Opt::bauds)
@@ -158,7 +170,7 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setApplicationDescription(description());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor、report、export、import、probes 或 bind。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -172,7 +184,7 @@ void describeCommandLine(QCommandLineParser &parser)
         {Opt::base, Text::tr("import：表格中没有的参数取自这个备份文件。"), QStringLiteral("file")},
         {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
-        {Opt::json, Text::tr("scan、find、diff、get：输出 JSON。")},
+        {Opt::json, Text::tr("scan、find、diff、get、probes：输出 JSON。")},
         {Opt::quiet, Text::tr("标准错误上不显示进度行和提示；错误仍会显示。")},
         {Opt::timeout,
          Text::tr("每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。"),
@@ -183,6 +195,8 @@ void describeCommandLine(QCommandLineParser &parser)
          Text::tr("find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。"),
          QStringLiteral("list")},
         {Opt::channel, Text::tr("get、set：通道（1-50），或 id_table 的槽位（0-50）。"), QStringLiteral("n")},
+        {Opt::channels, Text::tr("bind：依次绑定的通道，如 1-8 或 3,5,7（1-50）。"), QStringLiteral("list")},
+        {Opt::replace, Text::tr("bind：为一个已绑定的通道换上新探头。")},
         {Opt::noLog, Text::tr("不在通信记录中记下本次的请求和应答。")},
         {Opt::stats, Text::tr("结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。")},
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
@@ -238,10 +252,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export、import、probes 或 bind"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export、import、probes 或 bind")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -262,6 +276,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Report: return positional.size(); // any number of files, or none with --port
         case Export: return positional.isEmpty() ? 0 : 1;
         case Import: return 1;
+        case Probes: return 0;
+        case Bind: return 0;
         }
         return 0;
     }();
@@ -396,6 +412,19 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.title = parser.value(Opt::title).trimmed();
         options.site = parser.value(Opt::site).trimmed();
         options.by = parser.value(Opt::by).trimmed();
+        return {options, ExitOk, {}, {}};
+    }
+    if (options.command == Bind) {
+        if (!parser.isSet(Opt::channels))
+            return usageError(Text::tr("bind 需要 --channels 给出要绑定的通道，如 1-8"));
+        const std::optional<QList<int>> channels = parseStationList(parser.value(Opt::channels), firstChannel, lastChannel);
+        if (!channels)
+            return usageError(Text::tr("--channels：“%1”不是 %2 到 %3 的通道列表（如 1-8 或 3,5,7）")
+                                  .arg(parser.value(Opt::channels)).arg(firstChannel).arg(lastChannel));
+        options.replace = parser.isSet(Opt::replace);
+        if (options.replace && channels->size() != 1)
+            return usageError(Text::tr("--replace 一次只换一个通道的探头，--channels 须为一个通道"));
+        options.channels = *channels;
         return {options, ExitOk, {}, {}};
     }
     if (options.command == Restore || options.command == Diff) {

@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "backupcommand.h"
+#include "bindcommand.h"
 #include "commandline.h"
 #include "console.h"
 #include "diffcommand.h"
@@ -14,6 +15,7 @@
 #include "language.h"
 #include "logcommand.h"
 #include "monitorcommand.h"
+#include "probescommand.h"
 #include "reportcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
@@ -45,6 +47,8 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Report: return std::make_unique<ReportCommand>(options, console);
     case Command::Export: return std::make_unique<ExportCommand>(options, console);
     case Command::Import: return std::make_unique<ImportCommand>(options, console);
+    case Command::Probes: return std::make_unique<ProbesCommand>(options, console);
+    case Command::Bind: return std::make_unique<BindCommand>(options, console);
     }
     return nullptr;
 }
