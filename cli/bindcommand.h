@@ -27,7 +27,6 @@ private:
     // Said once for each channel: a bus read every 300 ms would repeat it
     // otherwise. `kind` tells what counts as the same thing said.
     void sayOnce(const QString &kind, const QString &line);
-    QString summary() const;
 
     std::unique_ptr<ProbeBinder> m_binder;
     QSet<QString> m_said;

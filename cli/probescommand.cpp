@@ -12,28 +12,13 @@
 
 #include <algorithm>
 
-namespace {
-
-QList<quint16> probeRegisters()
-{
-    QList<quint16> registers;
-    for (int k = 0; k < idByteCount; ++k)
-        registers.append(quint16(Register::probeId + k));
-    const int tableRegisters = Register::idSlotRegisters * (lastIdSlot + 1);
-    for (int i = 0; i < tableRegisters; ++i)
-        registers.append(quint16(Register::idTable + i));
-    return registers;
-}
-
-} // namespace
-
 void ProbesCommand::start()
 {
     if (!openReader([this] { read(); })) {
         done(ExitFailed);
         return;
     }
-    m_reader->start(quint8(m_options.station()), probeRegisters());
+    m_reader->start(quint8(m_options.station()), busRegisters() + idTableRegisters());
 }
 
 void ProbesCommand::read()
@@ -45,10 +30,7 @@ void ProbesCommand::read()
         done(ExitFailed);
         return;
     }
-    QList<quint16> bus;
-    for (int k = 0; k < idByteCount; ++k)
-        bus.append(result.values.value(quint16(Register::probeId + k)));
-    const ProbeId onBus = probeIdFromRegisters(bus);
+    const ProbeId onBus = busProbe(result.values);
     const QList<SlotCheck> checks = checkIdTable(result.values);
     const bool anyProblem
         = std::any_of(checks.begin(), checks.end(), [](const SlotCheck &c) { return c.problem != ProbeProblem::None; });

@@ -22,6 +22,30 @@ QString slotList(const QList<int> &numbers)
 
 } // namespace
 
+QList<quint16> busRegisters()
+{
+    QList<quint16> registers;
+    for (int k = 0; k < idByteCount; ++k)
+        registers.append(quint16(Register::probeId + k));
+    return registers;
+}
+
+QList<quint16> idTableRegisters()
+{
+    QList<quint16> registers;
+    for (int i = 0; i < Register::idSlotRegisters * (lastIdSlot + 1); ++i)
+        registers.append(quint16(Register::idTable + i));
+    return registers;
+}
+
+ProbeId busProbe(const QMap<quint16, quint16> &values)
+{
+    QList<quint16> registers;
+    for (const quint16 reg : busRegisters())
+        registers.append(values.value(reg));
+    return probeIdFromRegisters(registers);
+}
+
 QMap<int, ProbeId> idTableSlots(const QMap<quint16, quint16> &values)
 {
     QMap<int, ProbeId> table;
@@ -105,4 +129,35 @@ QString probeProblemText(const SlotCheck &check)
         return Text::tr("系列码 %1 不是温度探头").arg(probeFamilyText(check.id.family()));
     }
     return {};
+}
+
+QString probeProblemShortText(const SlotCheck &check)
+{
+    switch (check.problem) {
+    case ProbeProblem::None:
+        return {};
+    case ProbeProblem::Crc:
+        return Text::tr("CRC 不符");
+    case ProbeProblem::Reversed:
+        return Text::tr("字节顺序颠倒");
+    case ProbeProblem::Duplicate:
+        return Text::tr("同槽位 %1").arg(slotList(check.sameAs));
+    case ProbeProblem::Family:
+        return Text::tr("不是温度探头");
+    }
+    return {};
+}
+
+std::optional<SlotCheck> slotProblem(int slot, const QMap<quint16, quint16> &values)
+{
+    for (const SlotCheck &check : checkIdTable(values))
+        if (check.slot == slot && check.problem != ProbeProblem::None)
+            return check;
+    return std::nullopt;
+}
+
+QString withSlotProblem(const QString &value, int slot, const QMap<quint16, quint16> &values)
+{
+    const std::optional<SlotCheck> check = slotProblem(slot, values);
+    return check ? Text::tr("%1（%2）").arg(value, probeProblemShortText(*check)) : value;
 }

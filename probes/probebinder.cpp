@@ -52,7 +52,7 @@ void ProbeBinder::start(quint8 station, const QList<int> &channels, Occupied occ
 
     m_reader = std::make_unique<RegisterReader>(m_transaction, m_timing);
     connect(m_reader.get(), &RegisterReader::finished, this, &ProbeBinder::tableFinished);
-    m_reader->start(station, run(Register::idTable, Register::idSlotRegisters * (lastIdSlot + 1)));
+    m_reader->start(station, idTableRegisters());
 }
 
 void ProbeBinder::tableFinished()
@@ -135,7 +135,7 @@ void ProbeBinder::poll()
         nextChannel();
         return;
     }
-    m_poller->start(m_station, run(Register::probeId, idByteCount));
+    m_poller->start(m_station, busRegisters());
 }
 
 void ProbeBinder::polled()
@@ -148,7 +148,7 @@ void ProbeBinder::polled()
     }
     Reading reading;
     reading.channel = channel();
-    reading.id = probeIdFromRegisters(m_poller->result().values.values());
+    reading.id = busProbe(m_poller->result().values);
     switch (probeIdState(reading.id)) {
     case ProbeIdState::NoProbe:
         reading.heard = Heard::Nothing;

@@ -64,8 +64,10 @@ ProbeId SensorBus::read()
     return id;
 }
 
-std::optional<QList<SensorBus::Step>> readProbeSchedule(const QString &text, QString *why)
+std::optional<QList<SensorBus::Step>> readProbeSchedule(const QString &text, QString *whyNot)
 {
+    QString scratch;
+    QString *why = whyNot ? whyNot : &scratch;
     QList<SensorBus::Step> steps;
     for (const QString &item : text.split(QLatin1Char(','))) {
         const QStringList parts = item.trimmed().split(QLatin1Char('*'));

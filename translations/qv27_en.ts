@@ -877,6 +877,34 @@
         <source>清空</source>
         <translation>Clear</translation>
     </message>
+    <message>
+        <source>探头</source>
+        <translation>Probes</translation>
+    </message>
+    <message>
+        <source>总线上的探头</source>
+        <translation>On the bus</translation>
+    </message>
+    <message>
+        <source>读取ID表</source>
+        <translation>Read ID table</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
 </context>
 <context>
     <name>GetCommand</name>
@@ -1315,6 +1343,26 @@ Port: %1<byte value="xd"/>
         <source>系列码 %1 不是温度探头</source>
         <translation>family %1 is no temperature sensor</translation>
     </message>
+    <message>
+        <source>CRC 不符</source>
+        <translation>CRC fails</translation>
+    </message>
+    <message>
+        <source>字节顺序颠倒</source>
+        <translation>byte-reversed</translation>
+    </message>
+    <message>
+        <source>同槽位 %1</source>
+        <translation>same as slot %1</translation>
+    </message>
+    <message>
+        <source>不是温度探头</source>
+        <translation>no temperature sensor</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>ProbeId</name>
@@ -1356,6 +1404,117 @@ Port: %1<byte value="xd"/>
     <message>
         <source>CRC 不符：误读</source>
         <translation>the CRC fails: a misread</translation>
+    </message>
+</context>
+<context>
+    <name>ProbesTab</name>
+    <message>
+        <source>槽位</source>
+        <translation>Slot</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>ID 按总线顺序；红色：CRC 不符、字节顺序颠倒或与另一槽位重复；黄色：不是温度探头；绿色：本次绑定</source>
+        <translation>IDs in bus order. Red: the CRC fails, byte-reversed, or the same probe as another slot; amber: no temperature sensor; green: bound just now</translation>
+    </message>
+    <message>
+        <source>要依次绑定的通道，如 1-8 或 3,5,7（1-50）</source>
+        <translation>The channels to bind, in order, such as 1-8 or 3,5,7 (1-50)</translation>
+    </message>
+    <message>
+        <source>请先打开串口</source>
+        <translation>Open the port first</translation>
+    </message>
+    <message>
+        <source>站地址：请输入 0 到 255 之间的数</source>
+        <translation>Station: enter a number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>（站地址不对）</source>
+        <translation>(no such station address)</translation>
+    </message>
+    <message>
+        <source>（无应答）</source>
+        <translation>(no answer)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1  CRC 不符</source>
+        <translation>%1  CRC fails</translation>
+    </message>
+    <message>
+        <source>正在读取 ID 表…</source>
+        <translation>Reading the ID table…</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>站 %1 没有应答：ID 表未读取</source>
+        <translation>Station %1 did not answer: the ID table was not read</translation>
+    </message>
+    <message>
+        <source>%1 个已用槽位中有 %2 个有问题（红色、黄色）</source>
+        <translation>%2 of %1 used slots have a problem (red, amber)</translation>
+    </message>
+    <message>
+        <source>%1 个已用槽位，没有问题</source>
+        <translation>%1 used slots, no problem</translation>
+    </message>
+    <message>
+        <source>本次绑定</source>
+        <translation>bound just now</translation>
+    </message>
+    <message>
+        <source>通道：请输入 %1 到 %2 的通道列表，如 1-8 或 3,5,7</source>
+        <translation>Channels: enter a list of channels %1 to %2, such as 1-8 or 3,5,7</translation>
+    </message>
+    <message>
+        <source>换下 %1</source>
+        <translation>replacing %1</translation>
+    </message>
+    <message>
+        <source>通道 %1 已绑定 %2</source>
+        <translation>Channel %1 has %2</translation>
+    </message>
+    <message>
+        <source>按“替换”为它换上新探头，或按“跳过”</source>
+        <translation>Press Replace to bind a new probe in its place, or Skip</translation>
+    </message>
+    <message>
+        <source>总线上没有探头</source>
+        <translation>no probe on the bus</translation>
+    </message>
+    <message>
+        <source>完成；%1</source>
+        <translation>Done; %1</translation>
+    </message>
+    <message>
+        <source>已停止；%1</source>
+        <translation>Stopped; %1</translation>
+    </message>
+    <message>
+        <source>站 %1 没有应答或拒绝读取；%2</source>
+        <translation>Station %1 did not answer or refused the read; %2</translation>
+    </message>
+    <message>
+        <source>通道 %1 的槽位未能写入并读回；%2</source>
+        <translation>The slot of channel %1 was not written and read back; %2</translation>
     </message>
 </context>
 <context>
@@ -1530,6 +1689,14 @@ Port: %1<byte value="xd"/>
     <message>
         <source>第 %1 页，共 %2 页</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
     </message>
 </context>
 <context>

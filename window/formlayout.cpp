@@ -48,11 +48,12 @@ constexpr const char *tab1 = "SSTab1Tab1";
 constexpr const char *tab2 = "SSTab1Tab2";
 constexpr const char *tab3 = "SSTab1Tab3";
 constexpr const char *tab4 = "SSTab1Tab4";
+constexpr const char *tab5 = "SSTab1Tab5";
 
-const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3, tab4};
+const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3, tab4, tab5};
 const char *const tabCaptions[] = {QT_TRANSLATE_NOOP("Form1", "基本"), QT_TRANSLATE_NOOP("Form1", "上下限"),
                                    QT_TRANSLATE_NOOP("Form1", "单总线专用项"), QT_TRANSLATE_NOOP("Form1", "全部参数"),
-                                   QT_TRANSLATE_NOOP("Form1", "线路")};
+                                   QT_TRANSLATE_NOOP("Form1", "线路"), QT_TRANSLATE_NOOP("Form1", "探头")};
 
 // In creation order: a parent comes before its children, and a control that
 // lies over a frame without belonging to it comes after that frame.
@@ -192,6 +193,22 @@ const Control controls[] = {
     {Kind::Button, "clearHeardButton", tab4, 6300, 2310, 900, 390, QT_TRANSLATE_NOOP("Form1", "清空")},
     {Kind::View, "heardView", tab4, 120, 2760, 6180, 1470, ""},
     {Kind::Chart, "responseChart", tab4, 6420, 2760, 2805, 1470, ""},
+
+    // 探头: the ID table on the left; the probe on the bus and the guided
+    // binding on the right, its prompt large enough to read from the probe.
+    {Kind::Table, "probeTable", tab5, 120, 450, 4680, 3780, ""},
+    {Kind::Label, "onBusLabel", tab5, 4920, 480, 1200, 330, QT_TRANSLATE_NOOP("Form1", "总线上的探头")},
+    {Kind::Label, "onBusId", tab5, 6180, 480, 3075, 330, ""},
+    {Kind::Button, "readProbesButton", tab5, 4920, 870, 1380, 390, QT_TRANSLATE_NOOP("Form1", "读取ID表")},
+    {Kind::Label, "bindChannelsLabel", tab5, 6420, 930, 480, 270, QT_TRANSLATE_NOOP("Form1", "通道")},
+    {Kind::TextBox, "bindChannels", tab5, 6960, 870, 1080, 390, "1-50"},
+    {Kind::Button, "bindButton", tab5, 8100, 870, 1155, 390, QT_TRANSLATE_NOOP("Form1", "绑定")},
+    {Kind::Label, "bindPrompt", tab5, 4920, 1350, 4335, 600, "", 15},
+    {Kind::Label, "bindHeard", tab5, 4920, 1980, 4335, 390, "", 12},
+    {Kind::Label, "bindStatus", tab5, 4920, 2400, 4335, 1290, ""},
+    {Kind::Button, "skipButton", tab5, 4920, 3780, 1380, 390, QT_TRANSLATE_NOOP("Form1", "跳过")},
+    {Kind::Button, "replaceButton", tab5, 6390, 3780, 1380, 390, QT_TRANSLATE_NOOP("Form1", "替换")},
+    {Kind::Button, "stopBindButton", tab5, 7860, 3780, 1395, 390, QT_TRANSLATE_NOOP("Form1", "停止")},
 };
 
 QStringList numbers(int first, int last)

@@ -17,6 +17,7 @@ class ExchangeLog;
 class GrowingTab;
 class LineTab;
 class ListenPanel;
+class ProbesTab;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<GrowingTab> m_growth;
     std::unique_ptr<LineTab> m_lineTab;
     std::unique_ptr<ListenPanel> m_listen;
+    std::unique_ptr<ProbesTab> m_probes;
     ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;

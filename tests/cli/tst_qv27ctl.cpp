@@ -296,7 +296,7 @@ void TestQv27ctl::addressRule()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[1].contains(QRegularExpression(QLatin1Char('^') + addressRow + QLatin1Char('$'))), said(run));
     QVERIFY2(lines[2].contains(QRegularExpression(
-                 QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A +yes$"))),
+                 QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A \\(CRC fails\\) +yes$"))),
              said(run));
     QCOMPARE(controller.requests.writes(), writes);
     QCOMPARE(controller.requests.heard().last(), lastHeard);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +94,7 @@ private slots:
     void bindThreeChannels();
     void boundChannelRefusedThenReplaced();
     void ctrlCStopsBetweenSteps();
+    void diffAndRestoreNameAProblemId();
 };
 
 void TestQv27ctlProbes::probesChecksEverySlot_data()
@@ -255,6 +257,49 @@ void TestQv27ctlProbes::ctrlCStopsBetweenSteps()
     QCOMPARE(QString::fromUtf8(ctl.readAllStandardOutput()), QStringLiteral("channel 1 ← %1 (DS18B20), verified\n").arg(ds18b20));
     QVERIFY2(err.endsWith(QStringLiteral("qv27ctl: stopped; bound 1 of 2 channels: 1; not bound: 2\n")), qPrintable(err));
     QCOMPARE(controller.requests.writes(), QStringList{slotWrite(1)});
+}
+
+void TestQv27ctlProbes::diffAndRestoreNameAProblemId()
+{
+    // The golden file with slot 2 entered byte-reversed and slot 3 a good ID.
+    QFile golden(QStringLiteral(QV27_TEST_DATA "/station-5.json"));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QByteArray original = golden.readAll();
+    QByteArray edited = original;
+    edited.replace("\"28 FF 4C 60 91 16 02 9A\"", "\"EE 04 16 61 5A 7C FF 28\"")
+        .replace("\"28 FF 4C 60 91 16 03 9A\"", "\"28 6D 1D 2D 00 00 00 EA\"");
+    QVERIFY(edited != original);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.json"));
+    const QString second = dir.filePath(QStringLiteral("second.json"));
+    for (const auto &[path, bytes] : {std::pair{first, original}, std::pair{second, edited}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    ProgramRun run = runCtl({"diff", first, second});
+    QVERIFY2(run.exitCode == 3, said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral(
+                 "\\nid_table slot 2 +28 FF 4C 60 91 16 02 9A \\(CRC fails\\) +EE 04 16 61 5A 7C FF 28 \\(byte-reversed\\)\\n"))),
+             said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral(
+                 "\\nid_table slot 3 +28 FF 4C 60 91 16 03 9A \\(CRC fails\\) +28 6D 1D 2D 00 00 00 EA\\n"))),
+             said(run));
+    run = runCtl({"diff", first, second, "--json"});
+    const QJsonArray differences = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QCOMPARE(differences.size(), 2);
+    QCOMPARE(differences[0].toObject().value("problems").toObject(), (QJsonObject{{"first", "crc"}, {"second", "reversed"}}));
+    QCOMPARE(differences[1].toObject().value("problems").toObject(), (QJsonObject{{"first", "crc"}}));
+
+    // Restore still writes what the file holds: it is that controller's table.
+    Controller controller;
+    run = runCtl({"restore", second, "--port", controller.port(), "--no-log"});
+    QVERIFY2(run.exitCode == 0, said(run));
+    QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral(
+                 "\\nid_table slot 2 +00 00 00 00 00 00 00 00 +EE 04 16 61 5A 7C FF 28 \\(byte-reversed\\) +yes\\n"))),
+             said(run));
+    QCOMPARE(slotText(controller.sim.model(), 2), QStringLiteral("EE 04 16 61 5A 7C FF 28"));
 }
 
 QTEST_GUILESS_MAIN(TestQv27ctlProbes)
