@@ -1357,7 +1357,7 @@ Port: %1<byte value="xd"/>
     </message>
     <message>
         <source>不是温度探头</source>
-        <translation>no temperature sensor</translation>
+        <translation>not a sensor</translation>
     </message>
     <message>
         <source>%1（%2）</source>
@@ -1453,10 +1453,6 @@ Port: %1<byte value="xd"/>
         <translation>none</translation>
     </message>
     <message>
-        <source>%1  CRC 不符</source>
-        <translation>%1  CRC fails</translation>
-    </message>
-    <message>
         <source>正在读取 ID 表…</source>
         <translation>Reading the ID table…</translation>
     </message>
@@ -1515,6 +1511,12 @@ Port: %1<byte value="xd"/>
     <message>
         <source>通道 %1 的槽位未能写入并读回；%2</source>
         <translation>The slot of channel %1 was not written and read back; %2</translation>
+    </message>
+    <message>
+        <source>%1
+CRC 不符：误读</source>
+        <translation>%1
+the CRC fails: a misread</translation>
     </message>
 </context>
 <context>

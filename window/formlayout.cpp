@@ -196,19 +196,19 @@ const Control controls[] = {
 
     // 探头: the ID table on the left; the probe on the bus and the guided
     // binding on the right, its prompt large enough to read from the probe.
-    {Kind::Table, "probeTable", tab5, 120, 450, 4680, 3780, ""},
-    {Kind::Label, "onBusLabel", tab5, 4920, 480, 1200, 330, QT_TRANSLATE_NOOP("Form1", "总线上的探头")},
-    {Kind::Label, "onBusId", tab5, 6180, 480, 3075, 330, ""},
-    {Kind::Button, "readProbesButton", tab5, 4920, 870, 1380, 390, QT_TRANSLATE_NOOP("Form1", "读取ID表")},
-    {Kind::Label, "bindChannelsLabel", tab5, 6420, 930, 480, 270, QT_TRANSLATE_NOOP("Form1", "通道")},
-    {Kind::TextBox, "bindChannels", tab5, 6960, 870, 1080, 390, "1-50"},
-    {Kind::Button, "bindButton", tab5, 8100, 870, 1155, 390, QT_TRANSLATE_NOOP("Form1", "绑定")},
-    {Kind::Label, "bindPrompt", tab5, 4920, 1350, 4335, 600, "", 15},
-    {Kind::Label, "bindHeard", tab5, 4920, 1980, 4335, 390, "", 12},
-    {Kind::Label, "bindStatus", tab5, 4920, 2400, 4335, 1290, ""},
-    {Kind::Button, "skipButton", tab5, 4920, 3780, 1380, 390, QT_TRANSLATE_NOOP("Form1", "跳过")},
-    {Kind::Button, "replaceButton", tab5, 6390, 3780, 1380, 390, QT_TRANSLATE_NOOP("Form1", "替换")},
-    {Kind::Button, "stopBindButton", tab5, 7860, 3780, 1395, 390, QT_TRANSLATE_NOOP("Form1", "停止")},
+    {Kind::Table, "probeTable", tab5, 120, 450, 5100, 3780, ""},
+    {Kind::Label, "onBusLabel", tab5, 5340, 480, 1260, 300, QT_TRANSLATE_NOOP("Form1", "总线上的探头")},
+    {Kind::Label, "onBusId", tab5, 6660, 450, 2595, 540, ""},
+    {Kind::Button, "readProbesButton", tab5, 5340, 1050, 1560, 390, QT_TRANSLATE_NOOP("Form1", "读取ID表")},
+    {Kind::Label, "bindChannelsLabel", tab5, 5340, 1560, 900, 270, QT_TRANSLATE_NOOP("Form1", "通道")},
+    {Kind::TextBox, "bindChannels", tab5, 6300, 1500, 1500, 390, "1-50"},
+    {Kind::Button, "bindButton", tab5, 7860, 1500, 1395, 390, QT_TRANSLATE_NOOP("Form1", "绑定")},
+    {Kind::Label, "bindPrompt", tab5, 5340, 1950, 3915, 660, "", 15},
+    {Kind::Label, "bindHeard", tab5, 5340, 2610, 3915, 360, "", 12},
+    {Kind::Label, "bindStatus", tab5, 5340, 2970, 3915, 780, ""},
+    {Kind::Button, "skipButton", tab5, 5340, 3780, 1260, 390, QT_TRANSLATE_NOOP("Form1", "跳过")},
+    {Kind::Button, "replaceButton", tab5, 6660, 3780, 1260, 390, QT_TRANSLATE_NOOP("Form1", "替换")},
+    {Kind::Button, "stopBindButton", tab5, 7980, 3780, 1275, 390, QT_TRANSLATE_NOOP("Form1", "停止")},
 };
 
 QStringList numbers(int first, int last)

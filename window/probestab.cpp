@@ -67,6 +67,7 @@ ProbesTab::ProbesTab(QWidget &form, Transaction &transaction, Transport &port, Q
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setWordWrap(false);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     for (int slot = firstIdSlot; slot <= lastIdSlot; ++slot)
         for (int column = SlotColumn; column <= ProblemColumn; ++column)
             m_table->setItem(slot, column, new QTableWidgetItem(column == SlotColumn ? QString::number(slot) : QString()));
@@ -81,6 +82,7 @@ ProbesTab::ProbesTab(QWidget &form, Transaction &transaction, Transport &port, Q
     m_prompt->setFont(bold);
     m_heard->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_onBus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_onBus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setWordWrap(true);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_channels->setToolTip(tr("要依次绑定的通道，如 1-8 或 3,5,7（1-50）"));
@@ -208,11 +210,11 @@ void ProbesTab::showBusProbe(const ProbeId &id)
         m_onBus->setText(tr("无"));
         break;
     case ProbeIdState::Good:
-        m_onBus->setText(QStringLiteral("%1  %2").arg(probeIdText(id), probeFamilyText(id.family())));
+        m_onBus->setText(QStringLiteral("%1\n%2").arg(probeIdText(id), probeFamilyText(id.family())));
         break;
     case ProbeIdState::BadCrc:
     case ProbeIdState::Reversed:
-        m_onBus->setText(tr("%1  CRC 不符").arg(probeIdText(id)));
+        m_onBus->setText(tr("%1\nCRC 不符：误读").arg(probeIdText(id)));
         break;
     }
 }
@@ -263,13 +265,14 @@ void ProbesTab::showTable()
         checked.insert(check.slot, check);
     const QMap<int, ProbeId> slotIds = idTableSlots(m_values);
     for (int slot = firstIdSlot; slot <= lastIdSlot; ++slot) {
-        QString id, family, problem;
+        QString id, family, problem, tip;
         QColor colour;
         if (checked.contains(slot)) {
             const SlotCheck &check = checked[slot];
             id = probeIdText(check.id);
             family = check.family();
-            problem = probeProblemText(check);
+            problem = probeProblemShortText(check);
+            tip = probeProblemText(check);
             colour = colourOf(check.problem);
         } else if (slotIds.contains(slot)) {
             id = QStringLiteral("—");
@@ -283,7 +286,7 @@ void ProbesTab::showTable()
             QTableWidgetItem *item = m_table->item(slot, column);
             item->setText(texts[column]);
             item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
-            item->setToolTip(column == ProblemColumn ? problem : QString());
+            item->setToolTip(column == ProblemColumn ? tip : QString());
         }
     }
     m_table->resizeColumnsToContents();

@@ -91,17 +91,20 @@ void TestProbesTab::tableShowsEverySlotsProblem()
     QVERIFY(w.open(sim.slavePath()));
     w.get<QTabWidget>("SSTab1")->setCurrentIndex(probesTab);
     // The probe on the bus is read while the tab is shown.
-    QTRY_COMPARE_WITH_TIMEOUT(w.get<QLabel>("onBusId")->text(), ds18s20 + QStringLiteral("  DS18S20"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.get<QLabel>("onBusId")->text(), ds18s20 + QStringLiteral("\nDS18S20"), 10000);
 
     w.click("readProbesButton");
     QVERIFY(idle(w));
     QCOMPARE(cell(w, 1, IdColumn), ds18b20);
     QCOMPARE(cell(w, 1, FamilyColumn), QStringLiteral("DS18B20"));
-    QCOMPARE(cell(w, 1, ProblemColumn), QStringLiteral("与槽位 4 是同一个探头"));
-    QCOMPARE(cell(w, 2, ProblemColumn), QStringLiteral("CRC 不符：误读或输错"));
+    QCOMPARE(cell(w, 1, ProblemColumn), QStringLiteral("同槽位 4"));
+    QCOMPARE(cell(w, 2, ProblemColumn), QStringLiteral("CRC 不符"));
     QCOMPARE(cell(w, 3, FamilyColumn), QStringLiteral("DS18B20"));
-    QCOMPARE(cell(w, 3, ProblemColumn), QStringLiteral("看似字节顺序颠倒：总线顺序为 28 FF 7C 5A 61 16 04 EE"));
-    QCOMPARE(cell(w, 6, ProblemColumn), QStringLiteral("系列码 0x02 不是温度探头"));
+    QCOMPARE(cell(w, 3, ProblemColumn), QStringLiteral("字节顺序颠倒"));
+    // The whole sentence on the cell's tooltip.
+    QCOMPARE(w.get<QTableWidget>("probeTable")->item(3, ProblemColumn)->toolTip(),
+             QStringLiteral("看似字节顺序颠倒：总线顺序为 28 FF 7C 5A 61 16 04 EE"));
+    QCOMPARE(cell(w, 6, ProblemColumn), QStringLiteral("不是温度探头"));
     QCOMPARE(cell(w, 7, ProblemColumn), QString());
     QCOMPARE(cell(w, 5, IdColumn), QStringLiteral("—"));
     // Slips in one colour, a probe of another family in another, a good
@@ -149,6 +152,7 @@ void TestProbesTab::bindingStep()
     // The probe just bound stays on the bus; channel 4's never comes.
     QTRY_VERIFY_WITH_TIMEOUT(w.get<QLabel>("bindStatus")->text().startsWith(QStringLiteral("总线上仍是刚绑定的探头")), 10000);
     QCOMPARE(w.get<QLabel>("bindHeard")->text(), ds18s20);
+    QCOMPARE(w.get<QLabel>("onBusId")->text(), ds18s20 + QStringLiteral("\nDS18S20"));
     w.click("skipButton");
     QVERIFY(idle(w));
 
