@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/signalfd.h>
@@ -123,12 +124,19 @@ int main(int argc, char *argv[])
     if (options.tap)
         printLine(QStringLiteral("qv27-sim: tap on %1 (%2)").arg(tapLink, simulator.tapPath()));
     // The sensor bus from the terminal: a line at a time, while standard
-    // input stays open.
+    // input stays open. Started in the background of a shell, the terminal
+    // is the shell's: the simulator does not read it (a read there would
+    // stop the simulator, or take the shell's input).
+    std::signal(SIGTTIN, SIG_IGN);
+    const bool backgroundOfATerminal = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) != getpgrp();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(!backgroundOfATerminal);
     QByteArray typed;
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&input, &typed, &simulator] {
         char buffer[512];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
         if (n <= 0) {
             input.setEnabled(false);
             return;
