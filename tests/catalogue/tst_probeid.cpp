@@ -88,6 +88,11 @@ void TestProbeId::notAnId_data()
     QTest::newRow("Linux serial too short") << "28-0416615a7c";
     QTest::newRow("OWFS serial too short") << "28.FF7C5A6116";
     QTest::newRow("a decimal number") << "17150020495380729640";
+    QTest::newRow("full-width digits") << QStringLiteral("２８ ６Ｄ １Ｄ ２Ｄ ００ ００ ００ ＥＡ");
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("٢٨ 6D 1D 2D 00 00 00 EA");
+    QTest::newRow("bytes with signs") << "+28 6D 1D 2D 00 00 00 EA";
+    QTest::newRow("a Linux name with its CRC") << "28-0416615a7cffee";
+    QTest::newRow("a long line") << QString(10000, QLatin1Char('F'));
 }
 
 void TestProbeId::notAnId()
@@ -97,7 +102,7 @@ void TestProbeId::notAnId()
     QString why;
     QVERIFY(!parseProbeId(text, &why));
     // The message quotes the text and shows a notation that is taken.
-    QVERIFY2(why.contains(text.trimmed()) && why.contains(QStringLiteral("28 FF 7C 5A 61 16 04 EE")), qPrintable(why));
+    QVERIFY2(why.contains(text.trimmed()) && why.contains(QStringLiteral("28 FF 7C 5A 61 16 04 EE")), qPrintable(why.left(300)));
 }
 
 void TestProbeId::state_data()

@@ -78,6 +78,7 @@ class TestProbesTab : public QObject
 private slots:
     void tableShowsEverySlotsProblem();
     void bindingStep();
+    void stopEndsTheBinding();
     void badChannelListSendsNothing();
 };
 
@@ -174,6 +175,28 @@ void TestProbesTab::bindingStep()
     QCOMPARE(cell(w, 3, IdColumn), ds18s20);
     QVERIFY(w.get("Command19")->isEnabled());
     QVERIFY(w.messages.isEmpty());
+}
+
+void TestProbesTab::stopEndsTheBinding()
+{
+    // No probe ever comes: 停止 ends the wait, and the line is free again.
+    Simulator sim({.probes = {empty(0)}});
+    RequestLog requests(sim);
+    Window w;
+    w.get<QLineEdit>("localAddr")->setText(QStringLiteral("1"));
+    QVERIFY(w.open(sim.slavePath()));
+    w.get<QTabWidget>("SSTab1")->setCurrentIndex(probesTab);
+    w.get<QLineEdit>("bindChannels")->setText(QStringLiteral("5,3"));
+    w.click("bindButton");
+    QTRY_COMPARE_WITH_TIMEOUT(w.get<QLabel>("bindPrompt")->text(), QStringLiteral("请只连接通道 5 的探头"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.get<QLabel>("bindHeard")->text(), QStringLiteral("总线上没有探头"), 10000);
+    w.click("stopBindButton");
+    QVERIFY(idle(w));
+    QCOMPARE(w.get<QLabel>("bindStatus")->text(), QStringLiteral("已停止；已绑定 0 个通道（共 2 个）：无；未绑定：5,3"));
+    QCOMPARE(requests.writes(), QStringList());
+    QVERIFY(w.get("Command19")->isEnabled());
+    QVERIFY(w.get("cmdClosePort")->isEnabled());
+    QVERIFY(!w.get("stopBindButton")->isEnabled());
 }
 
 void TestProbesTab::badChannelListSendsNothing()
