@@ -4,21 +4,16 @@
 #include "registerreader.h"
 #include "registers.h"
 #include "registerwriter.h"
-#include "settingtable.h"
 
 namespace {
 
-QList<quint16> run(quint16 first, int count)
-{
-    QList<quint16> registers;
-    for (int i = 0; i < count; ++i)
-        registers.append(quint16(first + i));
-    return registers;
-}
-
+// Slot n of the ID table: 8 registers from 1000 + 8n.
 QList<quint16> slotRegisters(int slot)
 {
-    return run(quint16(Register::idTable + Register::idSlotRegisters * slot), Register::idSlotRegisters);
+    QList<quint16> registers;
+    for (int k = 0; k < Register::idSlotRegisters; ++k)
+        registers.append(quint16(Register::idTable + Register::idSlotRegisters * slot + k));
+    return registers;
 }
 
 } // namespace
@@ -45,6 +40,9 @@ void ProbeBinder::start(quint8 station, const QList<int> &channels, Occupied occ
     m_occupied.clear();
     m_last.reset();
     m_failedRead.reset();
+    m_writeStop = LineStop::None;
+    m_stoppedAt = 0;
+    m_stoppedTries = 0;
     m_asking = m_skipWanted = m_cancelled = false;
     m_end = End::Done;
     m_unverified = 0;
