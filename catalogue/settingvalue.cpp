@@ -1,6 +1,6 @@
 #include "settingvalue.h"
 
-#include "monitortext.h"
+#include "probeid.h"
 #include "settingtext.h"
 #include "requesttable.h"
 
@@ -131,12 +131,9 @@ std::optional<QJsonValue> settingValue(const Setting &setting, const QList<quint
             return std::nullopt;
         return QJsonValue(rates[reg].toDouble());
     }
-    case SettingKind::IdBytes: {
-        QStringList bytes;
-        for (quint16 r : registers)
-            bytes.append(hexByteText(quint8(r))); // each checked to 0-255 above
-        return QJsonValue(bytes.join(QLatin1Char(' ')));
-    }
+    case SettingKind::IdBytes:
+        // Each register checked to 0-255 above; bus order, as every face writes an ID.
+        return QJsonValue(probeIdText(probeIdFromRegisters(registers)));
     }
     return std::nullopt;
 }

@@ -32,6 +32,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("log"), Command::Log},       {QStringLiteral("report"), Command::Report},
     {QStringLiteral("export"), Command::Export}, {QStringLiteral("import"), Command::Import},
     {QStringLiteral("check"), Command::Check},   {QStringLiteral("apply"), Command::Apply},
+    {QStringLiteral("probes"), Command::Probes}, {QStringLiteral("bind"), Command::Bind},
 };
 
 namespace Opt {
@@ -65,6 +66,8 @@ const QString project = QStringLiteral("project");
 const QString number = QStringLiteral("number");
 const QString base = QStringLiteral("base");
 const QString savedZone = QStringLiteral("saved-zone");
+const QString channels = QStringLiteral("channels");
+const QString replace = QStringLiteral("replace");
 } // namespace Opt
 
 QString settingNames(SettingScope scope)
@@ -112,6 +115,12 @@ QString description()
                     "      把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。\n"
                     "  import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]\n"
                     "      把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。\n"
+                    "  probes --port P [--station S] [--json]\n"
+                    "      逐个槽位检查 ID 表：ID、系列和问题（CRC 不符、字节顺序颠倒、与另一槽位重复、\n"
+                    "      不是温度探头），以及总线上现在的探头；有问题时退出码为 3。\n"
+                    "  bind --port P [--station S] --channels LIST [--replace]\n"
+                    "      逐个通道绑定探头：每次只连接一个探头，连续三次读到同一个新的有效 ID 后\n"
+                    "      写入通道的槽位并读回。--replace：为一个已绑定的通道换探头。\n"
                     "\n"
                     "参数，用备份文件中的名称和单位：\n"
                     "  %1；\n"
@@ -121,7 +130,7 @@ QString description()
                     "只在给出 --include-address 时写入它们，并且最后写入。\n"
                     "\n"
                     "退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，\n"
-                    "3 diff、check 发现差异。\n"
+                    "3 diff、check 发现差异，或 probes 发现有问题的槽位。\n"
                     "\n"
                     "负数可直接写作值：set lower_limit -20 --channel 4。")
         .arg(settingNames(SettingScope::Device), settingNames(SettingScope::Channel),
@@ -172,6 +181,8 @@ bool belongs(const QString &option, Command command, bool filesOnly)
         return option == Opt::port || option == Opt::baud || option == Opt::station || option == Opt::json;
     if (option == Opt::base || option == Opt::savedZone)
         return command == Import;
+    if (option == Opt::channels || option == Opt::replace)
+        return command == Bind;
     if (option == Opt::output)
         return command == Backup || command == Report || command == Export || command == Import;
     if (option == Opt::dryRun)
@@ -182,7 +193,8 @@ bool belongs(const QString &option, Command command, bool filesOnly)
         return command == Check || command == Apply;
     if (option == Opt::json)
         return command == Diff || command == Scan || command == Find || command == Get || command == Monitor
-               || command == Check || command == Apply;
+               || command == Check || command == Apply
+               || command == Probes;
     if (option == Opt::stations)
         return command == Scan || command == Find || command == Check || command == Apply
                || (command == Report && !filesOnly);
@@ -218,7 +230,7 @@ QList<QCommandLineOption> ctlOptions()
         {Opt::dryRun, Text::tr("restore、apply：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
         {Opt::includeProbes, Text::tr("check、apply：也比较设计中的 ID 表；apply 只能用于一个站。")},
-        {Opt::json, Text::tr("scan、find、diff、get、check、apply、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。")},
+        {Opt::json, Text::tr("scan、find、diff、get、check、apply、probes、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。")},
         {Opt::compact, Text::tr("与 --json 同用：每个 JSON 文档只占一行。")},
         {Opt::quiet, Text::tr("标准错误上不显示进度行和提示；错误仍会显示。")},
         {Opt::timeout,
@@ -230,6 +242,8 @@ QList<QCommandLineOption> ctlOptions()
          Text::tr("find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。"),
          QStringLiteral("list")},
         {Opt::channel, Text::tr("get、set：通道（1-50），或 id_table 的槽位（0-50）。"), QStringLiteral("n")},
+        {Opt::channels, Text::tr("bind：依次绑定的通道，如 1-8 或 3,5,7（1-50）。"), QStringLiteral("list")},
+        {Opt::replace, Text::tr("bind：为一个已绑定的通道换上新探头。")},
         {Opt::noLog, Text::tr("不在通信记录中记下本次的请求和应答。")},
         {Opt::stats, Text::tr("结束时在标准错误上给出线路统计：请求数、应答、无应答、坏帧和应答时间。")},
         {Opt::since, Text::tr("log：只列出此日期或时间以后的行（2026-12-01、2026-12-01T08:30）。"),
@@ -255,7 +269,7 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setApplicationDescription(description());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export、import、probes 或 bind。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions(ctlOptions());
 }
@@ -306,10 +320,10 @@ static ParsedCommandLine parseArguments(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export、import、probes 或 bind"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export、import、probes 或 bind")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -332,6 +346,8 @@ static ParsedCommandLine parseArguments(const QStringList &arguments)
         case Import: return 1;
         case Check: return 1;
         case Apply: return 1;
+        case Probes: return 0;
+        case Bind: return 0;
         }
         return 0;
     }();
@@ -500,6 +516,19 @@ static ParsedCommandLine parseArguments(const QStringList &arguments)
     if (options.command == Check || options.command == Apply) {
         options.files = positional;
         options.design = positional.first();
+        return {options, ExitOk, {}, {}};
+    }
+    if (options.command == Bind) {
+        if (!parser.isSet(Opt::channels))
+            return usageError(Text::tr("bind 需要 --channels 给出要绑定的通道，如 1-8"));
+        const std::optional<QList<int>> channels = parseStationList(parser.value(Opt::channels), firstChannel, lastChannel);
+        if (!channels)
+            return usageError(Text::tr("--channels：“%1”不是 %2 到 %3 的通道列表（如 1-8 或 3,5,7）")
+                                  .arg(parser.value(Opt::channels)).arg(firstChannel).arg(lastChannel));
+        options.replace = parser.isSet(Opt::replace);
+        if (options.replace && channels->size() != 1)
+            return usageError(Text::tr("--replace 一次只换一个通道的探头，--channels 须为一个通道"));
+        options.channels = *channels;
         return {options, ExitOk, {}, {}};
     }
     if (options.command == Restore || options.command == Diff) {

@@ -15,10 +15,10 @@ enum ExitCode : int {
     ExitOk = 0,     // everything asked was done and verified; diff: no difference
     ExitFailed = 1, // an error, said on standard error
     ExitUsage = 2,  // bad usage
-    ExitDiffer = 3, // diff, check: there are differences
+    ExitDiffer = 3, // diff, check: there are differences; probes: a slot of the ID table has a problem
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report, Export, Import, Check, Apply };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report, Export, Import, Check, Apply, Probes, Bind };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
@@ -57,6 +57,8 @@ struct CtlOptions
     QString customer;           // report --customer, --project, --number
     QString project;
     QString number;
+    QList<int> channels;        // bind --channels, in the order given
+    bool replace = false;       // bind --replace
 
     int station() const { return stations.first(); }
 };

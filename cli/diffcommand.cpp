@@ -1,12 +1,24 @@
 #include "diffcommand.h"
 
 #include "backupfile.h"
+#include "idtablecheck.h"
 #include "settingdifference.h"
 #include "texttable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+namespace {
+
+// A setting's value, and for an ID of the table its problem, if any.
+QString valueText(const SettingAt &at, const QMap<quint16, quint16> &values)
+{
+    const QString text = settingText(at, values, ValueNotation::File);
+    return at.setting->scope == SettingScope::IdSlot ? withSlotProblem(text, at.index, values) : text;
+}
+
+} // namespace
 
 void DiffCommand::start()
 {
@@ -62,14 +74,24 @@ void DiffCommand::compare(const QMap<quint16, quint16> &second, const QString &s
                 entry.insert(QStringLiteral("slot"), difference.at.index);
             entry.insert(firstKey, settingValueOf(difference.at, m_first.values).value_or(QJsonValue()));
             entry.insert(secondKey, settingValueOf(difference.at, second).value_or(QJsonValue()));
+            // An ID with a problem on either side is named: "problems": {"first": "crc"}.
+            if (difference.at.setting->scope == SettingScope::IdSlot) {
+                QJsonObject problems;
+                if (const std::optional<SlotCheck> check = slotProblem(difference.at.index, m_first.values))
+                    problems.insert(firstKey, probeProblemKey(check->problem));
+                if (const std::optional<SlotCheck> check = slotProblem(difference.at.index, second))
+                    problems.insert(secondKey, probeProblemKey(check->problem));
+                if (!problems.isEmpty())
+                    entry.insert(QStringLiteral("problems"), problems);
+            }
             array.append(entry);
         }
         m_console.write(jsonText(QJsonDocument(array)));
     } else if (!differences.isEmpty()) {
         QList<QStringList> rows{{tr("参数"), m_options.files.first(), secondName}};
         for (const SettingDifference &difference : differences)
-            rows << QStringList{settingLabel(difference.at), settingText(difference.at, m_first.values, ValueNotation::File),
-                                settingText(difference.at, second, ValueNotation::File)};
+            rows << QStringList{settingLabel(difference.at), valueText(difference.at, m_first.values),
+                                valueText(difference.at, second)};
         m_console.write(textTable(rows).toUtf8());
     }
     done(differences.isEmpty() ? ExitOk : ExitDiffer);

@@ -6,6 +6,7 @@
 #include "application.h"
 #include "applycommand.h"
 #include "backupcommand.h"
+#include "bindcommand.h"
 #include "checkcommand.h"
 #include "commandline.h"
 #include "console.h"
@@ -17,6 +18,7 @@
 #include "language.h"
 #include "logcommand.h"
 #include "monitorcommand.h"
+#include "probescommand.h"
 #include "reportcommand.h"
 #include "restorecommand.h"
 #include "scancommand.h"
@@ -48,6 +50,8 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Report: return std::make_unique<ReportCommand>(options, console);
     case Command::Export: return std::make_unique<ExportCommand>(options, console);
     case Command::Import: return std::make_unique<ImportCommand>(options, console);
+    case Command::Probes: return std::make_unique<ProbesCommand>(options, console);
+    case Command::Bind: return std::make_unique<BindCommand>(options, console);
     case Command::Check: return std::make_unique<CheckCommand>(options, console);
     case Command::Apply: return std::make_unique<ApplyCommand>(options, console);
     }

@@ -3,6 +3,7 @@
 #include "backup.h"
 #include "backupfile.h"
 #include "restorerow.h"
+#include "idtablecheck.h"
 #include "texttable.h"
 
 #include <algorithm>
@@ -124,8 +125,13 @@ void RestoreCommand::restored()
             else
                 rows << QStringList{tr("参数"), tr("原值"), tr("新值"), tr("已校验")};
             for (const SettingDifference &difference : result.differences) {
+                // The file is that controller's table: an ID with a problem
+                // is written as it is, and named.
+                QString target = settingText(difference.at, result.target, ValueNotation::File);
+                if (difference.at.setting->scope == SettingScope::IdSlot)
+                    target = withSlotProblem(target, difference.at.index, result.target);
                 QStringList row{settingLabel(difference.at), settingText(difference.at, result.before.values, ValueNotation::File),
-                                settingText(difference.at, result.target, ValueNotation::File)};
+                                target};
                 if (!m_options.dryRun)
                     row << restoreRow(result, difference).text;
                 rows << row;

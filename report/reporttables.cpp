@@ -1,5 +1,7 @@
 #include "reporttables.h"
 
+#include "idtablecheck.h"
+
 #include "settingdifference.h"
 #include "settingtext.h"
 #include "version.h"
@@ -134,16 +136,22 @@ ReportTable idTable(const ReportSection &section, const QList<SettingAt> &differ
     const Setting *setting = findSetting(QStringLiteral("id_table"));
     ReportTable table;
     table.heading = Text::tr("%1（只列出使用中的槽位）").arg(settingName(*setting));
-    table.head = {Text::tr("槽位"), Text::tr("ID 号（十六进制）")};
-    table.weights = {20, 80};
+    table.head = {Text::tr("槽位"), Text::tr("ID 号（十六进制）"), Text::tr("系列"), Text::tr("问题")};
+    table.weights = {12, 44, 20, 24};
     table.centred = true;
     table.empty = Text::tr("没有使用中的槽位");
+    QMap<int, SlotCheck> checked;
+    for (const SlotCheck &check : checkIdTable(section.backup.values))
+        checked.insert(check.slot, check);
     for (int slot = firstIdSlot; slot <= lastIdSlot; ++slot) {
         if (!idSlotInUse(section.backup, slot))
             continue;
         const SettingAt at{setting, slot};
-        table.rows.append({{QString::number(slot), settingText(at, section.backup.values, ValueNotation::Operator)},
-                           {false, differing.contains(at)}});
+        const SlotCheck check = checked.value(slot);
+        const bool whole = checked.contains(slot);
+        table.rows.append({{QString::number(slot), settingText(at, section.backup.values, ValueNotation::Operator),
+                            whole ? check.family() : QString(), whole ? probeProblemShortText(check) : QString()},
+                           {false, differing.contains(at), false, false}});
     }
     return table;
 }

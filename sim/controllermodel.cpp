@@ -123,8 +123,11 @@ ControllerModel::ControllerModel(quint8 station) : m_values(idTableLast + 1, 0)
     for (const RegisterRun &run : registerMap())
         for (quint32 reg = run.first; reg <= run.last; ++reg)
             m_values[reg] = quint16(run.factory);
-    for (int i = 0; i < 8; ++i)
-        m_values[R::probeId + i] = factoryProbeId[i];
+    ProbeId factoryProbe;
+    std::copy(std::begin(factoryProbeId), std::end(factoryProbeId), factoryProbe.bytes.begin());
+    m_bus.setProbe(factoryProbe);
+    for (int k = 0; k < idByteCount; ++k)
+        m_values[R::probeId + k] = factoryProbe.bytes[k];
     m_values[1] = station;
 }
 
@@ -189,7 +192,7 @@ QByteArray ControllerModel::execute(const QByteArray &pdu)
 
 // 03 start(2) count(2) -> 03 byteCount values. 125 registers fill the 250
 // data bytes an RTU frame has room for.
-QByteArray ControllerModel::readHolding(const QByteArray &pdu) const
+QByteArray ControllerModel::readHolding(const QByteArray &pdu)
 {
     if (pdu.size() != 5)
         return exception(3, Exception::IllegalDataValue);
@@ -199,6 +202,13 @@ QByteArray ControllerModel::readHolding(const QByteArray &pdu) const
         return exception(3, Exception::IllegalDataValue);
     if (!inMap(start, count, false))
         return exception(3, Exception::IllegalDataAddress);
+
+    // The controller reads the bus for a request that asks for the ID.
+    if (start < R::probeId + idByteCount && start + count > R::probeId) {
+        const ProbeId id = m_bus.read();
+        for (int k = 0; k < idByteCount; ++k)
+            m_values[R::probeId + k] = id.bytes[k];
+    }
 
     QByteArray reply;
     reply.append(char(3));

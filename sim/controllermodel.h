@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sensorbus.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -39,11 +41,16 @@ public:
     bool contains(quint16 reg) const;
     quint16 value(quint16 reg) const;
 
+    // The probe ID registers (30 to 37) show what this bus gives at each
+    // read that touches them. A new unit has the factory probe on it.
+    SensorBus &sensorBus() { return m_bus; }
+
 private:
     QByteArray execute(const QByteArray &pdu);
-    QByteArray readHolding(const QByteArray &pdu) const;
+    QByteArray readHolding(const QByteArray &pdu);
     QByteArray writeSingle(const QByteArray &pdu);
     QByteArray writeMultiple(const QByteArray &pdu);
 
     QList<quint16> m_values;
+    SensorBus m_bus;
 };

@@ -1,6 +1,7 @@
 // qv27-sim: QV-27 controllers on a pseudo-terminal (or a serial device, or
 // TCP), for trying the tool and its tests without hardware.
 
+#include "busconsole.h"
 #include "language.h"
 #include "simcommandline.h"
 #include "simulator.h"
@@ -13,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/signalfd.h>
@@ -128,6 +130,34 @@ int main(int argc, char *argv[])
                                    : Text::tr("在工具中打开此串口；Ctrl-C 停止")));
     if (options.tap)
         printLine(QStringLiteral("qv27-sim: tap on %1 (%2)").arg(tapLink, simulator.tapPath()));
+    // The sensor bus from the terminal: a line at a time, while standard
+    // input stays open. Started in the background of a shell, the terminal
+    // is the shell's: the simulator does not read it (a read there would
+    // stop the simulator, or take the shell's input).
+    std::signal(SIGTTIN, SIG_IGN);
+    const bool backgroundOfATerminal = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) != getpgrp();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(!backgroundOfATerminal);
+    QByteArray typed;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input, &typed, &simulator] {
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        typed.append(buffer, n);
+        qsizetype end;
+        while ((end = typed.indexOf('\n')) >= 0) {
+            const QString said = busCommand(simulator, QString::fromLocal8Bit(typed.left(end)));
+            typed.remove(0, end + 1);
+            if (!said.isEmpty())
+                printLine(QStringLiteral("qv27-sim: ") + said);
+        }
+    });
+
     const int code = app.exec();
     if (options.tap)
         QFile::remove(tapLink);

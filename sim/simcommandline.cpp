@@ -133,6 +133,15 @@ QList<QCommandLineOption> simulatorOptions()
          Text::tr("另开一个伪终端，听到线路上来往的每个字节，如同总线上的第三个转换器；在 path 建立指向它的符号链接，"
                   "供 qv27ctl monitor 监听。"),
          QStringLiteral("path")},
+        {QStringLiteral("probes"),
+         Text::tr("传感器总线上来去的探头，按读取寄存器 30 到 37 的次数计：以逗号分隔的各段，每段为一个 ID"
+                  "（总线顺序不带空格，或 28-0416615a7cff 等写法）或 none（无探头），*N 表示持续 N 次读取，"
+                  "最后一段一直保持；如 286D1D2D000000EA*5,none*3,22B9B20500000049。"
+                  "无探头时寄存器 30 到 37 均为 FF。也可在运行中在标准输入上键入 probe ID 或 probe none。"),
+         QStringLiteral("schedule")},
+        {QStringLiteral("misread"),
+         Text::tr("每 n 次读取探头 ID 中有一次翻转 ID 的一位，如同干扰或上拉电阻太弱，CRC 不符。"),
+         QStringLiteral("n")},
         {QStringLiteral("collide"),
          Text::tr("几个站时，每个控制器都同时应答站 0，应答相互冲突，成为不成帧的字节。")},
     };
@@ -159,6 +168,15 @@ std::optional<SimulatorOptions> readSimulatorOptions(const QCommandLineParser &p
     options.tap = read.isSet(QStringLiteral("tap"));
     if (options.tap && (options.tcp || !options.device.isEmpty()))
         read.refuse(Text::tr("--tap 只用于伪终端"));
+
+    if (read.isSet(QStringLiteral("probes"))) {
+        const std::optional<QList<SensorBus::Step>> steps = readProbeSchedule(read.value(QStringLiteral("probes")), &why);
+        if (!steps)
+            read.refuse(Text::tr("--probes：%1").arg(why));
+        options.probes = steps.value_or(QList<SensorBus::Step>());
+    }
+    if (read.isSet(QStringLiteral("misread")))
+        options.misreadEvery = read.number(QStringLiteral("misread"), 1, 1000000);
 
     Faults &faults = options.faults;
     faults.delayMs = read.number(QStringLiteral("delay"), 0, 600000);

@@ -71,8 +71,13 @@ Simulator::Simulator(const SimulatorOptions &options, QObject *parent)
     }
     connect(m_pacer, &LinePacer::due, this, &Simulator::writeLine);
 
-    for (const quint8 station : options.stations)
+    for (const quint8 station : options.stations) {
         m_controllers.push_back({ControllerModel(station)});
+        SensorBus &bus = m_controllers.back().model.sensorBus();
+        if (!options.probes.isEmpty())
+            bus.setSchedule(options.probes);
+        bus.setMisreadEvery(options.misreadEvery);
+    }
     if (m_controllers.empty())
         m_error = tr("没有要模拟的站");
     else if (options.tcp)

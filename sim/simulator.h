@@ -51,6 +51,11 @@ struct SimulatorOptions
     // Serve over TCP on this address instead of a pseudo-terminal, RTU frames
     // unchanged in the stream. Port 0 picks a free port (see tcpPort()).
     bool tcp = false;
+    // Every controller's sensor bus: the probes that come and go, counted in
+    // reads of registers 30 to 37 (empty: the factory probe stays), and one
+    // read in n misread (0: none).
+    QList<SensorBus::Step> probes;
+    int misreadEvery = 0;
     QHostAddress tcpAddress{QHostAddress::LocalHost};
     quint16 tcpPort = 0;
 };
@@ -82,6 +87,7 @@ public:
 
     // The controllers in the order of SimulatorOptions::stations.
     ControllerModel &model(qsizetype index = 0) { return m_controllers.at(size_t(index)).model; }
+    qsizetype controllerCount() const { return qsizetype(m_controllers.size()); }
 
     const Faults &faults() const { return m_faults; }
     // Also starts the count of Faults::silentAfter afresh.

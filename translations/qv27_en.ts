@@ -357,6 +357,77 @@
     </message>
 </context>
 <context>
+    <name>BindCommand</name>
+    <message>
+        <source>站 %1：正在读取 ID 表</source>
+        <translation>station %1: reading the ID table</translation>
+    </message>
+    <message>
+        <source>通道 %1 现在是 %2：请取下它，只连接新的探头</source>
+        <translation>channel %1 now has %2: take it off and connect the new probe alone</translation>
+    </message>
+    <message>
+        <source>请只连接通道 %1 的探头</source>
+        <translation>connect the probe for channel %1 alone</translation>
+    </message>
+    <message>
+        <source>读到 %1，CRC 不符：是误读。请检查探头的接线和上拉电阻，并确认没有连着第二个探头</source>
+        <translation>read %1, a misread (its CRC fails): check the probe&apos;s wiring and the pull-up, and that no second probe is still connected</translation>
+    </message>
+    <message>
+        <source>读到 %1（%2），确认中</source>
+        <translation>read %1 (%2), confirming</translation>
+    </message>
+    <message>
+        <source>总线上仍是刚绑定的探头 %1：请取下它</source>
+        <translation>the probe just bound, %1, is still on the bus: take it off</translation>
+    </message>
+    <message>
+        <source>%1 已绑定到通道 %2，不再绑定到通道 %3</source>
+        <translation>%1 is bound to channel %2 already; not bound to channel %3</translation>
+    </message>
+    <message>
+        <source>%1 的系列码 %2 不是温度探头，不予绑定</source>
+        <translation>%1: family %2 is no temperature sensor; not bound</translation>
+    </message>
+    <message>
+        <source>通道 %1：%2 → %3（%4），已校验</source>
+        <translation>channel %1: %2 → %3 (%4), verified</translation>
+    </message>
+    <message>
+        <source>通道 %1 ← %2（%3），已校验</source>
+        <translation>channel %1 ← %2 (%3), verified</translation>
+    </message>
+    <message>
+        <source>已绑定 %1 个通道（共 %2 个）：%3；未绑定：%4</source>
+        <translation>bound %1 of %2 channels: %3; not bound: %4</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>已停止；%1</source>
+        <translation>stopped; %1</translation>
+    </message>
+    <message>
+        <source>通道 %1 是 %2</source>
+        <translation>channel %1 has %2</translation>
+    </message>
+    <message>
+        <source>%1：已经绑定了探头，未写入任何内容；换探头请用 --replace，一次一个通道</source>
+        <translation>%1 bound already; nothing written. To change a probe use --replace, one channel at a time</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 的通道 %2 的槽位写入后读回不符</source>
+        <translation>the slot of channel %2 of %1 did not read back as written</translation>
+    </message>
+</context>
+<context>
     <name>BusDesignDialog</name>
     <message>
         <source>参数</source>
@@ -1163,6 +1234,34 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
         <source>应用设计…</source>
         <translation>Apply…</translation>
     </message>
+    <message>
+        <source>探头</source>
+        <translation>Probes</translation>
+    </message>
+    <message>
+        <source>总线上的探头</source>
+        <translation>On the bus</translation>
+    </message>
+    <message>
+        <source>读取ID表</source>
+        <translation>Read ID table</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
 </context>
 <context>
     <name>GetCommand</name>
@@ -1591,6 +1690,204 @@ Port: %1<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>ProbeCheck</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>CRC 不符：误读或输错</source>
+        <translation>the CRC fails: misread or mistyped</translation>
+    </message>
+    <message>
+        <source>看似字节顺序颠倒：总线顺序为 %1</source>
+        <translation>looks byte-reversed: %1 in bus order</translation>
+    </message>
+    <message>
+        <source>与槽位 %1 是同一个探头</source>
+        <translation>the same probe as slot %1</translation>
+    </message>
+    <message>
+        <source>系列码 %1 不是温度探头</source>
+        <translation>family %1 is no temperature sensor</translation>
+    </message>
+    <message>
+        <source>CRC 不符</source>
+        <translation>CRC fails</translation>
+    </message>
+    <message>
+        <source>字节顺序颠倒</source>
+        <translation>byte-reversed</translation>
+    </message>
+    <message>
+        <source>同槽位 %1</source>
+        <translation>same as slot %1</translation>
+    </message>
+    <message>
+        <source>不是温度探头</source>
+        <translation>not a sensor</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ProbeId</name>
+    <message>
+        <source>“%1”不是探头 ID：请按总线顺序写 8 个十六进制字节（28 FF 7C 5A 61 16 04 EE），或写作 0xEE0416615A7CFF28、28-0416615a7cff、28.FF7C5A611604</source>
+        <translation>&quot;%1&quot; is no probe ID: write 8 hexadecimal bytes in bus order (28 FF 7C 5A 61 16 04 EE), or 0xEE0416615A7CFF28, 28-0416615a7cff, 28.FF7C5A611604</translation>
+    </message>
+</context>
+<context>
+    <name>ProbesCommand</name>
+    <message>
+        <source>总线上的探头：%1（%2）</source>
+        <translation>on the bus: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>总线上的探头：无</source>
+        <translation>on the bus: no probe</translation>
+    </message>
+    <message>
+        <source>ID 表是空的</source>
+        <translation>the ID table is empty</translation>
+    </message>
+    <message>
+        <source>槽位</source>
+        <translation>slot</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>family</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>problem</translation>
+    </message>
+    <message>
+        <source>CRC 不符：误读</source>
+        <translation>the CRC fails: a misread</translation>
+    </message>
+</context>
+<context>
+    <name>ProbesTab</name>
+    <message>
+        <source>槽位</source>
+        <translation>Slot</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>ID 按总线顺序；红色：CRC 不符、字节顺序颠倒或与另一槽位重复；黄色：不是温度探头；绿色：本次绑定</source>
+        <translation>IDs in bus order. Red: the CRC fails, byte-reversed, or the same probe as another slot; amber: no temperature sensor; green: bound just now</translation>
+    </message>
+    <message>
+        <source>要依次绑定的通道，如 1-8 或 3,5,7（1-50）</source>
+        <translation>The channels to bind, in order, such as 1-8 or 3,5,7 (1-50)</translation>
+    </message>
+    <message>
+        <source>请先打开串口</source>
+        <translation>Open the port first</translation>
+    </message>
+    <message>
+        <source>站地址：请输入 0 到 255 之间的数</source>
+        <translation>Station: enter a number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>（站地址不对）</source>
+        <translation>(no such station address)</translation>
+    </message>
+    <message>
+        <source>（无应答）</source>
+        <translation>(no answer)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>正在读取 ID 表…</source>
+        <translation>Reading the ID table…</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>站 %1 没有应答：ID 表未读取</source>
+        <translation>Station %1 did not answer: the ID table was not read</translation>
+    </message>
+    <message>
+        <source>%1 个已用槽位中有 %2 个有问题（红色、黄色）</source>
+        <translation>%2 of %1 used slots have a problem (red, amber)</translation>
+    </message>
+    <message>
+        <source>%1 个已用槽位，没有问题</source>
+        <translation>%1 used slots, no problem</translation>
+    </message>
+    <message>
+        <source>本次绑定</source>
+        <translation>bound just now</translation>
+    </message>
+    <message>
+        <source>通道：请输入 %1 到 %2 的通道列表，如 1-8 或 3,5,7</source>
+        <translation>Channels: enter a list of channels %1 to %2, such as 1-8 or 3,5,7</translation>
+    </message>
+    <message>
+        <source>换下 %1</source>
+        <translation>replacing %1</translation>
+    </message>
+    <message>
+        <source>通道 %1 已绑定 %2</source>
+        <translation>Channel %1 has %2</translation>
+    </message>
+    <message>
+        <source>按“替换”为它换上新探头，或按“跳过”</source>
+        <translation>Press Replace to bind a new probe in its place, or Skip</translation>
+    </message>
+    <message>
+        <source>总线上没有探头</source>
+        <translation>no probe on the bus</translation>
+    </message>
+    <message>
+        <source>完成；%1</source>
+        <translation>Done; %1</translation>
+    </message>
+    <message>
+        <source>已停止；%1</source>
+        <translation>Stopped; %1</translation>
+    </message>
+    <message>
+        <source>站 %1 没有应答或拒绝读取；%2</source>
+        <translation>Station %1 did not answer or refused the read; %2</translation>
+    </message>
+    <message>
+        <source>通道 %1 的槽位未能写入并读回；%2</source>
+        <translation>The slot of channel %1 was not written and read back; %2</translation>
+    </message>
+    <message>
+        <source>%1
+CRC 不符：误读</source>
+        <translation>%1
+the CRC fails: a misread</translation>
+    </message>
+</context>
+<context>
     <name>ReplyFit</name>
     <message>
         <source>站号 %1，请求为 %2</source>
@@ -1834,6 +2131,14 @@ Port: %1<byte value="xd"/>
     <message>
         <source>备注：</source>
         <translation>Remarks:</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
     </message>
 </context>
 <context>
@@ -2984,10 +3289,6 @@ Write the report anyway?</translation>
         <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
     </message>
     <message>
-        <source>backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。</source>
-        <translation>backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import.</translation>
-    </message>
-    <message>
         <source>restore、apply：只列出差异，不写入。</source>
         <translation>restore, apply: print the differences and write nothing.</translation>
     </message>
@@ -2998,14 +3299,6 @@ Write the report anyway?</translation>
     <message>
         <source>scan、find：要询问的站（默认 1-247）；check、apply、report：总线上的站，如 1,4,7-12。</source>
         <translation>scan, find: the stations to ask (default 1-247); check, apply, report: the stations of the bus, such as 1,4,7-12.</translation>
-    </message>
-    <message>
-        <source>未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import</source>
-        <translation>no command given: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import</translation>
-    </message>
-    <message>
-        <source>没有命令 %1：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import</source>
-        <translation>no command %1: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import</translation>
     </message>
     <message>
         <source>%1 需要 --stations 给出总线上的站，如 1,4,7-12</source>
@@ -3064,6 +3357,26 @@ Write the report anyway?</translation>
         <translation>monitor: write every frame heard, with its time and direction (request or reply), to this pcapng file (link type 147, which Wireshark decodes as Modbus RTU).</translation>
     </message>
     <message>
+        <source>bind：依次绑定的通道，如 1-8 或 3,5,7（1-50）。</source>
+        <translation>bind: the channels to bind, in order, such as 1-8 or 3,5,7 (1-50).</translation>
+    </message>
+    <message>
+        <source>bind：为一个已绑定的通道换上新探头。</source>
+        <translation>bind: a new probe for one channel that has one.</translation>
+    </message>
+    <message>
+        <source>bind 需要 --channels 给出要绑定的通道，如 1-8</source>
+        <translation>bind needs --channels with the channels to bind, such as 1-8</translation>
+    </message>
+    <message>
+        <source>--channels：“%1”不是 %2 到 %3 的通道列表（如 1-8 或 3,5,7）</source>
+        <translation>--channels: &quot;%1&quot; is no list of channels %2 to %3 (such as 1-8 or 3,5,7)</translation>
+    </message>
+    <message>
+        <source>--replace 一次只换一个通道的探头，--channels 须为一个通道</source>
+        <translation>--replace changes the probe of one channel at a time: --channels must be one channel</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -3099,6 +3412,12 @@ Write the report anyway?</translation>
       把备份文件或控制器的全部参数写成表格（CSV），可用电子表格打开和编辑。
   import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]
       把表格读回备份文件；有 --base 时，表格中没有的参数取自 BACKUP.json。
+  probes --port P [--station S] [--json]
+      逐个槽位检查 ID 表：ID、系列和问题（CRC 不符、字节顺序颠倒、与另一槽位重复、
+      不是温度探头），以及总线上现在的探头；有问题时退出码为 3。
+  bind --port P [--station S] --channels LIST [--replace]
+      逐个通道绑定探头：每次只连接一个探头，连续三次读到同一个新的有效 ID 后
+      写入通道的槽位并读回。--replace：为一个已绑定的通道换探头。
 
 参数，用备份文件中的名称和单位：
   %1；
@@ -3108,7 +3427,7 @@ Write the report anyway?</translation>
 只在给出 --include-address 时写入它们，并且最后写入。
 
 退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，
-3 diff、check 发现差异。
+3 diff、check 发现差异，或 probes 发现有问题的槽位。
 
 负数可直接写作值：set lower_limit -20 --channel 4。</source>
         <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
@@ -3156,6 +3475,14 @@ Commands:
   import FILE.csv -o FILE.json [--base BACKUP.json] [--saved-zone ZONE]
       Read a spreadsheet back into a backup file; with --base, the settings the
       sheet leaves out are taken from BACKUP.json.
+  probes --port P [--station S] [--json]
+      Check the ID table slot by slot: the ID, the family and its problem (a failed CRC,
+      byte-reversed, the same probe as another slot, no temperature sensor), and the
+      probe on the sensor bus now; exit 3 when a slot has a problem.
+  bind --port P [--station S] --channels LIST [--replace]
+      Bind probes to channels one at a time: connect one probe alone; once the same new
+      good ID has been read three times in a row, it is written into the channel&apos;s slot
+      and read back. --replace: a new probe for one channel that has one.
 
 Settings, in the backup file&apos;s names and units:
   %1;
@@ -3165,13 +3492,25 @@ The address and the baud rate change how the controller is reached: restore
 writes them only with --include-address, and last.
 
 Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad usage,
-3 diff or check found differences.
+3 diff or check found differences, or probes found a slot with a problem.
 
 A negative number is written as it is: set lower_limit -20 --channel 4.</translation>
     </message>
     <message>
-        <source>scan、find、diff、get、check、apply、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
-        <translation>scan, find, diff, get, check, apply, monitor: print JSON, indented (monitor: an object per exchange).</translation>
+        <source>scan、find、diff、get、check、apply、probes、monitor：输出 JSON，缩进排版（monitor 每次交换一个对象）。</source>
+        <translation>scan, find, diff, get, check, apply, probes, monitor: print JSON, indented (monitor: an object per exchange).</translation>
+    </message>
+    <message>
+        <source>backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export、import、probes 或 bind。</source>
+        <translation>backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export, import, probes or bind.</translation>
+    </message>
+    <message>
+        <source>未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export、import、probes 或 bind</source>
+        <translation>no command given: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export, import, probes or bind</translation>
+    </message>
+    <message>
+        <source>没有命令 %1：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export、import、probes 或 bind</source>
+        <translation>no command %1: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export, import, probes or bind</translation>
     </message>
 </context>
 <context>
@@ -3339,6 +3678,38 @@ and reply, naming the station that answered.</translation>
     <message>
         <source>--%1：%2</source>
         <translation>--%1: %2</translation>
+    </message>
+    <message>
+        <source>不明白“%1”：请键入 probe ID（如 probe 28 6D 1D 2D 00 00 00 EA）或 probe none</source>
+        <translation>not understood: &quot;%1&quot;; type probe ID (such as probe 28 6D 1D 2D 00 00 00 EA) or probe none</translation>
+    </message>
+    <message>
+        <source>总线上的探头：%1</source>
+        <translation>on the bus: %1</translation>
+    </message>
+    <message>
+        <source>总线上没有探头</source>
+        <translation>no probe on the bus</translation>
+    </message>
+    <message>
+        <source>“%1”多了一个 *</source>
+        <translation>&quot;%1&quot; has one * too many</translation>
+    </message>
+    <message>
+        <source>“%1”：* 后须为读取的次数，至少为 1</source>
+        <translation>&quot;%1&quot;: after * comes the number of reads, 1 or more</translation>
+    </message>
+    <message>
+        <source>传感器总线上来去的探头，按读取寄存器 30 到 37 的次数计：以逗号分隔的各段，每段为一个 ID（总线顺序不带空格，或 28-0416615a7cff 等写法）或 none（无探头），*N 表示持续 N 次读取，最后一段一直保持；如 286D1D2D000000EA*5,none*3,22B9B20500000049。无探头时寄存器 30 到 37 均为 FF。也可在运行中在标准输入上键入 probe ID 或 probe none。</source>
+        <translation>The probes that come and go on the sensor bus, counted in reads of registers 30 to 37: steps separated by commas, each an ID (bus order without spaces, or a notation such as 28-0416615a7cff) or none (no probe), with *N for a step that lasts N reads; the last step stays. Such as 286D1D2D000000EA*5,none*3,22B9B20500000049. With no probe, registers 30 to 37 hold FF each. While running, type probe ID or probe none on standard input.</translation>
+    </message>
+    <message>
+        <source>每 n 次读取探头 ID 中有一次翻转 ID 的一位，如同干扰或上拉电阻太弱，CRC 不符。</source>
+        <translation>One read of the probe ID in n has a bit of the ID flipped, as noise or a weak pull-up does: its CRC fails.</translation>
+    </message>
+    <message>
+        <source>--probes：%1</source>
+        <translation>--probes: %1</translation>
     </message>
 </context>
 </TS>

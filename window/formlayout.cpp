@@ -48,11 +48,12 @@ constexpr const char *tab1 = "SSTab1Tab1";
 constexpr const char *tab2 = "SSTab1Tab2";
 constexpr const char *tab3 = "SSTab1Tab3";
 constexpr const char *tab4 = "SSTab1Tab4";
+constexpr const char *tab5 = "SSTab1Tab5";
 
-const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3, tab4};
+const char *const tabSurfaces[] = {tab0, tab1, tab2, tab3, tab4, tab5};
 const char *const tabCaptions[] = {QT_TRANSLATE_NOOP("Form1", "基本"), QT_TRANSLATE_NOOP("Form1", "上下限"),
                                    QT_TRANSLATE_NOOP("Form1", "单总线专用项"), QT_TRANSLATE_NOOP("Form1", "全部参数"),
-                                   QT_TRANSLATE_NOOP("Form1", "线路")};
+                                   QT_TRANSLATE_NOOP("Form1", "线路"), QT_TRANSLATE_NOOP("Form1", "探头")};
 
 // In creation order: a parent comes before its children, and a control that
 // lies over a frame without belonging to it comes after that frame.
@@ -195,6 +196,22 @@ const Control controls[] = {
     {Kind::Button, "applyDesignButton", tab4, 8295, 2310, 930, 390, QT_TRANSLATE_NOOP("Form1", "应用设计…")},
     {Kind::View, "heardView", tab4, 120, 2760, 6180, 1470, ""},
     {Kind::Chart, "responseChart", tab4, 6420, 2760, 2805, 1470, ""},
+
+    // 探头: the ID table on the left; the probe on the bus and the guided
+    // binding on the right, its prompt large enough to read from the probe.
+    {Kind::Table, "probeTable", tab5, 120, 450, 5100, 3780, ""},
+    {Kind::Label, "onBusLabel", tab5, 5340, 480, 1260, 300, QT_TRANSLATE_NOOP("Form1", "总线上的探头")},
+    {Kind::Label, "onBusId", tab5, 6660, 450, 2595, 540, ""},
+    {Kind::Button, "readProbesButton", tab5, 5340, 1050, 1560, 390, QT_TRANSLATE_NOOP("Form1", "读取ID表")},
+    {Kind::Label, "bindChannelsLabel", tab5, 5340, 1560, 900, 270, QT_TRANSLATE_NOOP("Form1", "通道")},
+    {Kind::TextBox, "bindChannels", tab5, 6300, 1500, 1500, 390, "1-50"},
+    {Kind::Button, "bindButton", tab5, 7860, 1500, 1395, 390, QT_TRANSLATE_NOOP("Form1", "绑定")},
+    {Kind::Label, "bindPrompt", tab5, 5340, 1950, 3915, 660, "", 15},
+    {Kind::Label, "bindHeard", tab5, 5340, 2610, 3915, 360, "", 12},
+    {Kind::Label, "bindStatus", tab5, 5340, 2970, 3915, 780, ""},
+    {Kind::Button, "skipButton", tab5, 5340, 3780, 1260, 390, QT_TRANSLATE_NOOP("Form1", "跳过")},
+    {Kind::Button, "replaceButton", tab5, 6660, 3780, 1260, 390, QT_TRANSLATE_NOOP("Form1", "替换")},
+    {Kind::Button, "stopBindButton", tab5, 7980, 3780, 1275, 390, QT_TRANSLATE_NOOP("Form1", "停止")},
 };
 
 QStringList numbers(int first, int last)

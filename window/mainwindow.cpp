@@ -12,6 +12,7 @@
 #include "linetab.h"
 #include "listenpanel.h"
 #include "networkaddress.h"
+#include "probestab.h"
 #include "wholecontrollertab.h"
 
 #include <QComboBox>
@@ -54,6 +55,7 @@ Form1::Form1(QWidget *parent)
     m_busDesign->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_listen = std::make_unique<ListenPanel>(*this);
     m_listen->setPortCloser([this] { closePort(); });
+    m_probes = std::make_unique<ProbesTab>(*this, m_transaction, m_port);
 
     connect(m_openButton, &QPushButton::clicked, this, &Form1::openPort);
     connect(m_closeButton, &QPushButton::clicked, this, &Form1::closePort);
@@ -88,6 +90,20 @@ Form1::Form1(QWidget *parent)
         m_busDesign->setLineTaken(listening);
         lockForRun(listening);
     });
+    // The probes tab's runs and the others' exclude each other.
+    connect(m_probes.get(), &ProbesTab::message, this, &Form1::showMessage);
+    connect(m_probes.get(), &ProbesTab::runningChanged, this, [this](bool running) {
+        control<QWidget>("SSTab1Tab3")->setEnabled(!running);
+        m_lineTab->setLineTaken(running);
+        m_listen->setLineTaken(running);
+        m_busDesign->setLineTaken(running);
+        lockForRun(running);
+    });
+    connect(m_busDesign.get(), &BusDesignPanel::runningChanged, m_probes.get(), &ProbesTab::setLineTaken);
+    connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_probes.get(), &ProbesTab::setLineTaken);
+    connect(m_lineTab.get(), &LineTab::runningChanged, m_probes.get(), &ProbesTab::setLineTaken);
+    connect(m_listen.get(), &ListenPanel::listeningChanged, m_probes.get(), &ProbesTab::setLineTaken);
+    connect(&m_connection, &PortConnection::controlsChanged, m_probes.get(), &ProbesTab::watchBus);
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
     connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
     connect(m_portList, &QComboBox::editTextChanged, this, &Form1::explainBaudFor);
@@ -116,6 +132,7 @@ void Form1::closeEvent(QCloseEvent *event)
     m_wholeController->abandon();
     m_lineTab->abandon();
     m_busDesign->abandon();
+    m_probes->abandon();
     m_listen->stop();
     m_transaction.abandon();
     QWidget::closeEvent(event);
@@ -171,7 +188,8 @@ void Form1::closePort()
 void Form1::showPortControls(const PortControls &controls)
 {
     const bool running = (m_wholeController && m_wholeController->running()) || (m_lineTab && m_lineTab->running())
-                         || (m_listen && m_listen->listening()) || (m_busDesign && m_busDesign->running());
+                         || (m_listen && m_listen->listening()) || (m_busDesign && m_busDesign->running())
+                         || (m_probes && m_probes->running());
     m_portList->setEnabled(controls.portListEnabled);
     m_openButton->setEnabled(controls.openEnabled && !running);
     m_closeButton->setEnabled(controls.closeEnabled && !running);

@@ -18,6 +18,7 @@ class ExchangeLog;
 class GrowingTab;
 class LineTab;
 class ListenPanel;
+class ProbesTab;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<LineTab> m_lineTab;
     std::unique_ptr<BusDesignPanel> m_busDesign;
     std::unique_ptr<ListenPanel> m_listen;
+    std::unique_ptr<ProbesTab> m_probes;
     ExchangeLog *m_log = nullptr;
 
     QComboBox *m_portList = nullptr;

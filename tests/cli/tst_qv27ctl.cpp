@@ -308,7 +308,7 @@ void TestQv27ctl::addressRule()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[1].contains(QRegularExpression(QLatin1Char('^') + addressRow + QLatin1Char('$'))), said(run));
     QVERIFY2(lines[2].contains(QRegularExpression(
-                 QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A +yes$"))),
+                 QStringLiteral("^id_table slot 50 +28 FF 4C 60 91 16 32 42 +28 FF 4C 60 91 16 32 9A \\(CRC fails\\) +yes$"))),
              said(run));
     QCOMPARE(controller.requests.writes(), writes);
     QCOMPARE(controller.requests.heard().last(), lastHeard);
@@ -704,6 +704,15 @@ void TestQv27ctl::badUsage_data()
                                            << QStringLiteral("--station");
     QTest::newRow("--base with export") << QStringList{"export", golden, "-o", "x.csv", "--base", golden}
                                         << QStringLiteral("--base");
+    QTest::newRow("bind without --channels") << QStringList{"bind", "--port", port} << QStringLiteral("--channels");
+    QTest::newRow("bind --channels 0-3") << QStringList{"bind", "--port", port, "--channels", "0-3"} << QStringLiteral("0-3");
+    QTest::newRow("bind --channels 51") << QStringList{"bind", "--port", port, "--channels", "51"} << QStringLiteral("51");
+    QTest::newRow("bind --replace of two channels")
+        << QStringList{"bind", "--port", port, "--channels", "3,4", "--replace"} << QStringLiteral("--replace");
+    QTest::newRow("probes with --channels") << QStringList{"probes", "--port", port, "--channels", "3"}
+                                            << QStringLiteral("--channels");
+    QTest::newRow("backup with --replace") << QStringList{"backup", "--port", port, "--replace"} << QStringLiteral("--replace");
+    QTest::newRow("bind --json") << QStringList{"bind", "--port", port, "--channels", "3", "--json"} << QStringLiteral("--json");
 }
 
 void TestQv27ctl::badUsage()

@@ -112,6 +112,7 @@ private slots:
     void tablesMarkTheDifferences();
     void idSlotsInUse_data();
     void idSlotsInUse();
+    void idTableNamesEachProblem();
     void everyChannelInTheText_data();
     void everyChannelInTheText();
     void differencesListed_data();
@@ -260,6 +261,33 @@ void TestReport::idSlotsInUse()
     for (qsizetype i = 0; i < registers.size(); ++i)
         backup.values[registers[i]] = bytes[i];
     QCOMPARE(idSlotInUse(backup, 7), inUse);
+}
+
+void TestReport::idTableNamesEachProblem()
+{
+    // Slots 1 and 4 hold one probe, slot 2 a misread, slot 3 an ID entered
+    // byte-reversed, slot 5 a key; slot 6 is good.
+    const QMap<int, QList<quint16>> slotBytes{
+        {1, {0x28, 0x6D, 0x1D, 0x2D, 0, 0, 0, 0xEA}}, {2, {0x28, 0x6D, 0x1D, 0x2D, 0, 0, 1, 0xEA}},
+        {3, {0xEE, 0x04, 0x16, 0x61, 0x5A, 0x7C, 0xFF, 0x28}}, {4, {0x28, 0x6D, 0x1D, 0x2D, 0, 0, 0, 0xEA}},
+        {5, {0x02, 0x1C, 0xB8, 0x01, 0, 0, 0, 0xA2}}, {6, {0x22, 0xB9, 0xB2, 0x05, 0, 0, 0, 0x49}}};
+    Backup backup;
+    for (int slot = firstIdSlot; slot <= lastIdSlot; ++slot) {
+        const QList<quint16> registers = settingRegisters(*findSetting("id_table"), slot);
+        for (qsizetype i = 0; i < registers.size(); ++i)
+            backup.values[registers[i]] = slotBytes.value(slot, QList<quint16>(8, 0)).at(i);
+    }
+    const ReportTable table = reportTables({backup, QStringLiteral("x.json"), std::nullopt, {}}).last();
+    QCOMPARE(table.head.size(), 4);
+    QList<QStringList> rows;
+    for (const ReportRow &row : table.rows)
+        rows.append(row.cells);
+    QCOMPARE(rows, (QList<QStringList>{{"1", "28 6D 1D 2D 00 00 00 EA", "DS18B20", "同槽位 4"},
+                                       {"2", "28 6D 1D 2D 00 00 01 EA", "DS18B20", "CRC 不符"},
+                                       {"3", "EE 04 16 61 5A 7C FF 28", "DS18B20", "字节顺序颠倒"},
+                                       {"4", "28 6D 1D 2D 00 00 00 EA", "DS18B20", "同槽位 1"},
+                                       {"5", "02 1C B8 01 00 00 00 A2", "0x02", "不是温度探头"},
+                                       {"6", "22 B9 B2 05 00 00 00 49", "DS1822", ""}}));
 }
 
 void TestReport::everyChannelInTheText_data()

@@ -147,12 +147,13 @@ void TestForm1::window()
 
     QCOMPARE(w.get<QTabWidget>("SSTab1")->currentIndex(), 0);
     const QTabBar *tabs = w.get<QTabWidget>("SSTab1")->tabBar();
-    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->count(), 6);
     QCOMPARE(tabs->tabText(0), QStringLiteral("基本"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("上下限"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("单总线专用项"));
     QCOMPARE(tabs->tabText(3), QStringLiteral("全部参数"));
     QCOMPARE(tabs->tabText(4), QStringLiteral("线路"));
+    QCOMPARE(tabs->tabText(5), QStringLiteral("探头"));
 
     QCOMPARE(w.form.focusWidget(), w.get("ComboPort"));
 

@@ -82,7 +82,7 @@ QString reportCell(const QList<ReportTable> &tables, const SettingAt &at)
                 break;
             }
             case SettingScope::IdSlot:
-                if (table.head.size() == 2 && row.cells.first() == QString::number(at.index))
+                if (table.head.first() == QStringLiteral("槽位") && row.cells.first() == QString::number(at.index))
                     return row.cells.value(1);
                 break;
             }
@@ -189,7 +189,8 @@ void TestSettingFaces::exchangeLog()
 void TestSettingFaces::qv27ctlTable()
 {
     // diff of the golden file and the table's: every row that changed is
-    // listed with both values in the file's notation.
+    // listed with both values in the file's notation (an ID with a problem
+    // has it named after it).
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString changed = folder.filePath(QStringLiteral("table.json"));
@@ -204,7 +205,7 @@ void TestSettingFaces::qv27ctlTable()
         const SettingAt at = settingTextRowAt(row);
         if (golden.registersOf(at) == row.registers)
             continue;
-        const QRegularExpression line(QStringLiteral("%1\\s+\\S.*\\s%2\\s*$")
+        const QRegularExpression line(QStringLiteral("%1\\s+\\S.*\\s%2(（[^）]+）)?\\s*$")
                                           .arg(QRegularExpression::escape(settingLabel(at)),
                                                QRegularExpression::escape(QString::fromUtf8(row.file))),
                                       QRegularExpression::MultilineOption);
