@@ -13,8 +13,8 @@ class SettingSheet;
 // or the device settings one to a row. Texts are read and checked here, so
 // that typing, the form's choices and pasting all meet the same rules. An
 // edited cell is bold on a tint until the controller holds its value; a cell
-// a comparison found different is red; a channel past the channel count is
-// grey.
+// a comparison found different is red; a cell another tab wrote without an
+// answer is blue italic; a channel past the channel count is grey.
 class SettingGridModel : public QAbstractTableModel
 {
     Q_OBJECT

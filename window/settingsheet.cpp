@@ -3,6 +3,8 @@
 #include "settingdifference.h"
 #include "settingtext.h"
 
+#include <algorithm>
+
 bool SettingSheet::isEdited(const SettingAt &at) const
 {
     for (quint16 reg : settingRegisters(*at.setting, at.index))
@@ -30,6 +32,8 @@ void SettingSheet::clear()
     m_shown.clear();
     m_compared.clear();
     m_differing.clear();
+    m_stale.clear();
+    m_unverified.clear();
     emit changed();
 }
 
@@ -38,15 +42,67 @@ void SettingSheet::takeFromController(const QMap<quint16, quint16> &values)
     for (auto it = values.begin(); it != values.end(); ++it) {
         m_controller.insert(it.key(), it.value());
         m_shown.insert(it.key(), it.value());
+        m_stale.remove(it.key());
+        m_unverified.remove(it.key());
     }
     emit changed();
 }
 
 void SettingSheet::learnController(const QMap<quint16, quint16> &values)
 {
-    for (auto it = values.begin(); it != values.end(); ++it)
+    for (auto it = values.begin(); it != values.end(); ++it) {
         m_controller.insert(it.key(), it.value());
+        m_stale.remove(it.key());
+        m_unverified.remove(it.key());
+    }
     emit changed();
+}
+
+void SettingSheet::followController(const QMap<quint16, quint16> &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const quint16 reg = it.key();
+        const bool unedited = m_shown.contains(reg) && m_controller.value(reg) == m_shown.value(reg)
+                              && m_controller.contains(reg);
+        if (unedited || m_stale.contains(reg))
+            m_shown.insert(reg, it.value());
+        m_controller.insert(reg, it.value());
+        m_stale.remove(reg);
+        m_unverified.remove(reg);
+    }
+    emit changed();
+}
+
+void SettingSheet::markStale(const QList<quint16> &regs)
+{
+    for (quint16 reg : regs)
+        if (m_shown.contains(reg))
+            m_stale.insert(reg);
+    emit changed();
+}
+
+bool SettingSheet::isStale(const SettingAt &at) const
+{
+    const QList<quint16> regs = settingRegisters(*at.setting, at.index);
+    return std::any_of(regs.begin(), regs.end(), [this](quint16 reg) { return m_stale.contains(reg); });
+}
+
+void SettingSheet::markUnverified(const QList<quint16> &regs)
+{
+    for (quint16 reg : regs)
+        m_unverified.insert(reg);
+    emit changed();
+}
+
+bool SettingSheet::isUnverified(const SettingAt &at) const
+{
+    const QList<quint16> regs = settingRegisters(*at.setting, at.index);
+    return std::any_of(regs.begin(), regs.end(), [this](quint16 reg) { return m_unverified.contains(reg); });
+}
+
+int SettingSheet::staleCount(const QList<SettingAt> &among) const
+{
+    return int(std::count_if(among.begin(), among.end(), [this](const SettingAt &at) { return isStale(at); }));
 }
 
 void SettingSheet::edit(const QList<QPair<SettingAt, QList<quint16>>> &changes)
@@ -55,6 +111,10 @@ void SettingSheet::edit(const QList<QPair<SettingAt, QList<quint16>>> &changes)
         const QList<quint16> regs = settingRegisters(*at.setting, at.index);
         for (qsizetype i = 0; i < regs.size() && i < values.size(); ++i)
             m_shown.insert(regs[i], values[i]);
+        for (quint16 reg : regs) {
+            m_unverified.remove(reg);
+            m_stale.remove(reg);
+        }
         m_differing.remove(regs.first());
     }
     emit changed();

@@ -15,6 +15,8 @@
 // file. A setting whose shown registers differ from the controller's, or
 // whose controller registers are unknown, is edited. A comparison marks the
 // settings that differ from another set of values until the next change.
+// A register another tab wrote without an answer is stale: the controller
+// may or may not hold what the table shows, until it is read again.
 class SettingSheet : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,17 @@ public:
     // Values the controller was seen to hold while the table kept its own
     // (read before a write, read back after it).
     void learnController(const QMap<quint16, quint16> &values);
+    // What the controller now holds, seen on another tab: a setting the
+    // table shows unedited follows it; an edit stays an edit.
+    void followController(const QMap<quint16, quint16> &values);
+    // Registers the controller may or may not hold as shown.
+    void markStale(const QList<quint16> &regs);
+    bool isStale(const SettingAt &at) const;
+    // Registers the controller acknowledged writing but that were not read
+    // back: written, not verified.
+    void markUnverified(const QList<quint16> &regs);
+    bool isUnverified(const SettingAt &at) const;
+    int staleCount(const QList<SettingAt> &among) const;
     // The operator's values: each a setting and its registers.
     void edit(const QList<QPair<SettingAt, QList<quint16>>> &changes);
     // A file's values, in place of the table's: differences from the
@@ -61,4 +74,6 @@ private:
     QMap<quint16, quint16> m_compared;
     QString m_comparedName;
     QSet<quint16> m_differing; // the first register of each marked setting
+    QSet<quint16> m_stale;
+    QSet<quint16> m_unverified;
 };
