@@ -30,7 +30,8 @@ public:
     // Only this station's exchanges; nothing for every station.
     void setStation(std::optional<int> station);
     void setWritesOnly(bool writesOnly);
-    // Every exchange kept, filtered or not.
+    // The rows shown, as the table shows them, with its header: a CSV sheet.
+    QByteArray csv() const;
 
 private:
     struct Row

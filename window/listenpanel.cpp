@@ -1,14 +1,19 @@
 #include "listenpanel.h"
 
 #include "formlayout.h"
+#include "filechooser.h"
 #include "numberreading.h"
 #include "pcapwriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,21 +37,32 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
     m_station = controlOf<QLineEdit>(form, "listenStation");
     m_writesOnly = controlOf<QCheckBox>(form, "writesOnlyBox");
     m_view = controlOf<QTableView>(form, "heardView");
+    m_status = controlOf<QLabel>(form, "findStatus");
+    m_folder = QDir::homePath();
 
     m_view->setModel(&m_model);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(18);
+    // Whole frames, and the meaning in what is left: only the meaning is
+    // ever cut, and a wider window shows more of it.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setMinimumSectionSize(40);
+    m_view->setTextElideMode(Qt::ElideRight);
+    m_view->setWordWrap(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_chooseFile = [&form](const QString &suggested) {
-        return QFileDialog::getSaveFileName(&form, tr("保存监听到的帧"), suggested, tr("pcap 文件 (*.pcap)"));
+        const QStringList kinds{tr("pcap 文件 (*.pcap)"), tr("CSV 表格，表中所示 (*.csv)")};
+        QString kind;
+        const QString path = QFileDialog::getSaveFileName(&form, tr("保存监听到的帧"), suggested,
+                                                          kinds.join(QStringLiteral(";;")), &kind);
+        return withSuffixOf(path, kind == kinds.last() ? QStringLiteral("csv") : QStringLiteral("pcap"));
     };
 
     connect(m_listenButton, &QPushButton::clicked, this, &ListenPanel::listen);
     connect(m_stopButton, &QPushButton::clicked, this, &ListenPanel::stop);
-    connect(m_saveButton, &QPushButton::clicked, this, &ListenPanel::savePcap);
+    connect(m_saveButton, &QPushButton::clicked, this, &ListenPanel::save);
     connect(m_clearButton, &QPushButton::clicked, this, &ListenPanel::clear);
     connect(m_station, &QLineEdit::textChanged, this, &ListenPanel::applyFilter);
     connect(m_writesOnly, &QCheckBox::toggled, this, &ListenPanel::applyFilter);
@@ -54,6 +70,8 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
         if (m_frames.size() >= keptFrames)
             m_frames.removeFirst();
         m_frames.append({frame.bytes, m_listener.clock().epochUsecs(frame.atNs)});
+        if (m_frames.size() == 1)
+            enableButtons(); // something to save, while listening too
     });
     connect(&m_listener, &BusListener::exchangeHeard, this, [this](const HeardExchange &exchange) {
         // Newest at the bottom, kept in view unless the operator scrolled up.
@@ -103,6 +121,8 @@ void ListenPanel::listen()
         emit message(tr("无法监听串口 %1：%2").arg(m_portList->currentText(), error));
         return;
     }
+    m_portBefore = m_portList->currentText();
+    showStatus(tr("监听 %1，%2 波特（不发送）：按“停止”结束").arg(m_portList->currentText()).arg(*baud));
     enableButtons();
     emit listeningChanged(true);
 }
@@ -113,6 +133,10 @@ void ListenPanel::stop()
         return;
     m_listener.stop();
     enableButtons();
+    // The port box shows what the window's own connection used, not the tap's.
+    if (!m_portBefore.isEmpty())
+        m_portList->setEditText(m_portBefore);
+    showStatus(tr("已停止监听"));
     emit listeningChanged(false);
 }
 
@@ -125,18 +149,43 @@ void ListenPanel::applyFilter()
     m_model.setWritesOnly(m_writesOnly->isChecked());
 }
 
-void ListenPanel::savePcap()
+void ListenPanel::save()
 {
-    const QString path = m_chooseFile(QDir::home().filePath(QStringLiteral("bus.pcap")));
+    const QString path = m_chooseFile(QDir(m_folder).filePath(
+        QStringLiteral("bus-%1.pcap").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")))));
     if (path.isEmpty())
         return;
-    PcapWriter writer;
     QString error;
-    bool ok = writer.open(path, &error);
+    bool ok = false;
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        QSaveFile file(path);
+        ok = file.open(QIODevice::WriteOnly) && file.write(m_model.csv()) >= 0 && file.commit();
+        error = file.errorString();
+    } else {
+        ok = writePcap(path, &error);
+    }
+    if (!ok) {
+        emit message(tr("保存失败：%1").arg(error.isEmpty() ? path : error));
+        return;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    showStatus(tr("已保存 %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool ListenPanel::writePcap(const QString &path, QString *error) const
+{
+    PcapWriter writer;
+    bool ok = writer.open(path, error);
     for (qsizetype i = 0; ok && i < m_frames.size(); ++i)
         ok = writer.write(m_frames[i].bytes, m_frames[i].wallUsecs);
-    if (!ok)
-        emit message(tr("保存失败：%1").arg(error.isEmpty() ? path : error));
+    if (!ok && error->isEmpty())
+        *error = writer.errorString();
+    return ok;
+}
+
+void ListenPanel::showStatus(const QString &text)
+{
+    m_status->setText(text);
 }
 
 void ListenPanel::clear()

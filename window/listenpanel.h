@@ -41,7 +41,9 @@ signals:
 private:
     void listen();
     void applyFilter();
-    void savePcap();
+    void save();
+    bool writePcap(const QString &path, QString *error) const;
+    void showStatus(const QString &text);
     void clear();
     void enableButtons();
 
@@ -54,7 +56,10 @@ private:
     };
     QList<Frame> m_frames; // for the pcap
     std::function<void()> m_closePort;
-    std::function<QString(const QString &)> m_chooseFile; // where 保存… asks for the pcap file; empty: not saved
+    // Where 保存… asks for the file: its path, with the suffix of the kind
+    // chosen; empty when not saved.
+    std::function<QString(const QString &suggested)> m_chooseFile;
+    QString m_folder;
     bool m_lineTaken = false;
 
     QComboBox *m_portList = nullptr;
@@ -66,4 +71,6 @@ private:
     QLineEdit *m_station = nullptr;
     QCheckBox *m_writesOnly = nullptr;
     QTableView *m_view = nullptr;
+    QLabel *m_status = nullptr;
+    QString m_portBefore; // the port box's text before listening
 };
