@@ -17,6 +17,9 @@ class HeardModel : public QAbstractTableModel
 
 public:
     static constexpr qsizetype kept = 10000;
+    static constexpr int requestColumn = 2;
+    static constexpr int replyColumn = 3;
+    static constexpr int msColumn = 4;
 
     using QAbstractTableModel::QAbstractTableModel;
 

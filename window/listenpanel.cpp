@@ -43,12 +43,23 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
     m_view->setModel(&m_model);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(18);
-    // Whole frames, and the meaning in what is left: only the meaning is
-    // ever cut, and a wider window shows more of it.
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->horizontalHeader()->setMinimumSectionSize(40);
-    m_view->setTextElideMode(Qt::ElideRight);
+    // A request and its reply are 7 or 8 bytes but for block reads and
+    // writes: those columns hold 8 bytes whole, a longer frame shows its
+    // head and CRC (the whole of it in the tooltip and the CSV), and the
+    // meaning takes what is left of a wider window.
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const int frameWidth = m_view->fontMetrics().horizontalAdvance(QStringLiteral("00 00 00 00 00 00 00 00")) + 12;
+    for (const int column : {HeardModel::requestColumn, HeardModel::replyColumn}) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, frameWidth);
+    }
+    // Sized once: a column sized to what is in view drops a digit as
+    // times grow from one to three.
+    header->setSectionResizeMode(HeardModel::msColumn, QHeaderView::Fixed);
+    header->resizeSection(HeardModel::msColumn, m_view->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12);
+    header->setStretchLastSection(true);
+    m_view->setTextElideMode(Qt::ElideMiddle);
     m_view->setWordWrap(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

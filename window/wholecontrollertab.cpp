@@ -539,11 +539,18 @@ void WholeControllerTab::jobFinished()
     if (m_closing) {
         // Told before the window goes: what the controller now holds, and
         // what it never got.
+        // A box that fits on the screen: the first lines of each list, and
+        // how many more.
+        const auto firstOf = [](const QStringList &lines) {
+            constexpr qsizetype shown = 12;
+            return lines.size() <= shown ? lines
+                                         : lines.first(shown - 1) << tr("……另有 %1 项").arg(lines.size() - shown + 1);
+        };
         QStringList account{status.join(tr("，"))};
         if (!written.isEmpty())
-            account << tr("已写入：") << written;
+            account << tr("已写入：") << firstOf(written);
         if (const QStringList unwritten = unwrittenLines(); !unwritten.isEmpty())
-            account << tr("未写入：") << unwritten;
+            account << tr("未写入：") << firstOf(unwritten);
         const QStringList problems = writeProblems();
         if (!problems.isEmpty())
             account << QString() << problems;
