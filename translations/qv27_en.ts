@@ -806,6 +806,86 @@
         <source>清空</source>
         <translation>Clear</translation>
     </message>
+    <message>
+        <source>正在监听 %1（不发送）：在“线路”页按“停止”后才能发送请求</source>
+        <translation>Listening on %1 (sending nothing): press Stop on the Line tab to send requests again</translation>
+    </message>
+    <message>
+        <source>已停止监听；按“打开”再与控制器通信</source>
+        <translation>Listening stopped; press Open to talk to the controller again</translation>
+    </message>
+    <message>
+        <source>已连接网关 %1</source>
+        <translation>Connected to the gateway %1</translation>
+    </message>
+    <message>
+        <source>串口 %1 已以 %2 波特打开</source>
+        <translation>Port %1 opened at %2 baud</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>本次在线路上已找到站 %1。</source>
+        <translation>This session found stations %1 on the line. </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>本次向站 0 发出的请求曾有几个控制器同时应答。</source>
+        <translation>Several controllers answered a request to station 0 at once in this session. </translation>
+    </message>
+    <message>
+        <source>站地址为 0：线路上的每个控制器都会执行此写入。<byte value="xd"/>
+<byte value="xd"/>
+是否写入？</source>
+        <translation>Station 0: every controller on the line will take this write.<byte value="xd"/>
+<byte value="xd"/>
+Write?</translation>
+    </message>
+    <message>
+        <source>未写入：站地址为 0，线路上有多个控制器</source>
+        <translation>Not written: station 0, and the line has several controllers</translation>
+    </message>
+    <message>
+        <source>站 %1：已读取</source>
+        <translation>Station %1: read</translation>
+    </message>
+    <message>
+        <source>站 %1：已设置</source>
+        <translation>Station %1: set</translation>
+    </message>
+    <message>
+        <source>站 %1：拒绝（异常码 %2）</source>
+        <translation>Station %1: refused (exception code %2)</translation>
+    </message>
+    <message>
+        <source>站 %1：无应答，字段保留原值</source>
+        <translation>Station %1: no reply, the field keeps its old value</translation>
+    </message>
+    <message>
+        <source>站 %1：无应答，不知道是否已设置</source>
+        <translation>Station %1: no reply, not known whether it was set</translation>
+    </message>
+    <message>
+        <source>“全部参数”页上有 %1 项更改尚未写入控制器（粗体）。<byte value="xd"/>
+<byte value="xd"/>
+关闭前是否写入？</source>
+        <translation>All settings holds %1 edits not yet written to the controller (in bold).<byte value="xd"/>
+<byte value="xd"/>
+Write them before closing?</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Discard</translation>
+    </message>
 </context>
 <context>
     <name>GetCommand</name>
@@ -1037,6 +1117,22 @@ Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
     <message>
         <source>保存失败：%1</source>
         <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>CSV 表格，表中所示 (*.csv)</source>
+        <translation>CSV sheet of the table as shown (*.csv)</translation>
+    </message>
+    <message>
+        <source>监听 %1，%2 波特（不发送）：按“停止”结束</source>
+        <translation>Listening on %1 at %2 baud (sending nothing): press Stop to end</translation>
+    </message>
+    <message>
+        <source>已停止监听</source>
+        <translation>Listening stopped</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>Saved %1</translation>
     </message>
 </context>
 <context>
@@ -1799,6 +1895,18 @@ Port: %1<byte value="xd"/>
         <source>未粘贴任何值</source>
         <translation>Nothing was pasted</translation>
     </message>
+    <message>
+        <source>%1%2（%3）</source>
+        <translation>%1%2(%3)</translation>
+    </message>
+    <message>
+        <source>写入后没有应答：不知控制器是否已改用此值，请重新读取</source>
+        <translation>No reply to the write: the controller may or may not hold this value; read it again</translation>
+    </message>
+    <message>
+        <source>控制器已确认写入，但未读回校验</source>
+        <translation>Written (the controller acknowledged it), not read back</translation>
+    </message>
 </context>
 <context>
     <name>SettingSheet</name>
@@ -2306,10 +2414,6 @@ Load?</translation>
         <translation>verified</translation>
     </message>
     <message>
-        <source>未校验</source>
-        <translation>not verified</translation>
-    </message>
-    <message>
         <source>已载入 %1：%2 项待写入（粗体，按 F3 逐一查看），按“写入更改”写入控制器</source>
         <translation>Loaded %1: %2 edits to write (in bold; F3 steps through them); &quot;Write edits&quot; writes them to the controller</translation>
     </message>
@@ -2324,6 +2428,50 @@ Load?</translation>
         <translation>The table has %1 edits not yet written to the controller (in bold). The report will give them as the controller&apos;s values.<byte value="xd"/>
 <byte value="xd"/>
 Write the report anyway?</translation>
+    </message>
+    <message>
+        <source>%1 项已写入但未校验</source>
+        <translation>%1 written but not verified</translation>
+    </message>
+    <message>
+        <source>%1 项发出后无应答，不知是否写入（蓝色斜体）</source>
+        <translation>%1 sent without a reply, not known whether written (blue italics)</translation>
+    </message>
+    <message>
+        <source>……另有 %1 项</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>已写入：</source>
+        <translation>Written:</translation>
+    </message>
+    <message>
+        <source>未写入：</source>
+        <translation>Not written:</translation>
+    </message>
+    <message>
+        <source>已写入，未校验</source>
+        <translation>written, not verified</translation>
+    </message>
+    <message>
+        <source>无应答，不知是否写入</source>
+        <translation>no reply, not known whether written</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>；%1 项写入后没有应答，须重新读取（蓝色斜体）</source>
+        <translation>; %1 written without a reply, to be read again (blue italics)</translation>
+    </message>
+    <message>
+        <source>表中有 %1 项在其他标签页写入后没有应答（蓝色斜体）：控制器可能已不是表中的值。请先“全部读取”。<byte value="xd"/>
+<byte value="xd"/>
+是否仍保存？</source>
+        <translation>%1 settings of the table were written on another tab without a reply (blue italics): the controller may no longer hold what the table shows. Read all first.<byte value="xd"/>
+<byte value="xd"/>
+Save anyway?</translation>
     </message>
 </context>
 <context>
