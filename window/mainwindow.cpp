@@ -121,6 +121,8 @@ void Form1::growAddedTabs()
 {
     using Follow = GrowingTab::Follow;
     m_growth->follow(wholeControllerTabIndex, control<QWidget>("channelView"), GrowingTab::growBoth);
+    // Under the form, the outcome of a run takes the height the window gains.
+    m_growth->follow(wholeControllerTabIndex, control<QWidget>("runStatus"), Follow{0, 0, 0, 1, 0, 1});
     // 线路: the found list takes the first of the extra height until five
     // controllers show, the listener's table the rest and the width.
     const int tab = lineTabIndex;

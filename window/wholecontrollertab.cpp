@@ -35,6 +35,16 @@ constexpr int rowHeight = 20;
 // Refusals named one by one in a message; the rest are counted.
 constexpr int namedRefusals = 3;
 
+// A list for a message box or a tooltip that fits on the screen: its first
+// lines, and how many more.
+QStringList firstLines(const QStringList &lines)
+{
+    constexpr qsizetype shown = 12;
+    if (lines.size() <= shown)
+        return lines;
+    return lines.first(shown - 1) << WholeControllerTab::tr("……另有 %1 项").arg(lines.size() - shown + 1);
+}
+
 QString placeOf(quint16 reg)
 {
     const SettingAt at = settingAt(reg);
@@ -539,27 +549,21 @@ void WholeControllerTab::jobFinished()
     if (m_closing) {
         // Told before the window goes: what the controller now holds, and
         // what it never got.
-        // A box that fits on the screen: the first lines of each list, and
-        // how many more.
-        const auto firstOf = [](const QStringList &lines) {
-            constexpr qsizetype shown = 12;
-            return lines.size() <= shown ? lines
-                                         : lines.first(shown - 1) << tr("……另有 %1 项").arg(lines.size() - shown + 1);
-        };
         QStringList account{status.join(tr("，"))};
         if (!written.isEmpty())
-            account << tr("已写入：") << firstOf(written);
+            account << tr("已写入：") << firstLines(written);
         if (const QStringList unwritten = unwrittenLines(); !unwritten.isEmpty())
-            account << tr("未写入：") << firstOf(unwritten);
+            account << tr("未写入：") << firstLines(unwritten);
         const QStringList problems = writeProblems();
         if (!problems.isEmpty())
             account << QString() << problems;
         emit message(account.join(QStringLiteral("\r\n")));
     }
     end(status.join(tr("，")) + (written.isEmpty() ? QString() : tr("：") + written.join(tr("；"))), writeProblems());
-    // The whole list, one setting a line, where the label is too short.
+    // The list, one setting a line, where the label is too short; a tooltip
+    // that fits on the screen.
     if (!written.isEmpty())
-        m_status->setToolTip(status.join(tr("，")) + QLatin1Char('\n') + written.join(QLatin1Char('\n')));
+        m_status->setToolTip(status.join(tr("，")) + QLatin1Char('\n') + firstLines(written).join(QLatin1Char('\n')));
 }
 
 QStringList WholeControllerTab::writtenLines() const
