@@ -1914,6 +1914,18 @@ Port: %1<byte value="xd"/>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>更改 %1</source>
+        <translation>Change %1</translation>
+    </message>
+    <message>
+        <source>更改 %1 项</source>
+        <translation>Change %1 settings</translation>
+    </message>
+    <message>
+        <source>放弃 %1 项更改</source>
+        <translation>Discard %1 edits</translation>
+    </message>
 </context>
 <context>
     <name>SettingText</name>
@@ -2027,6 +2039,33 @@ Port: %1<byte value="xd"/>
     <message>
         <source>须为文字：%1</source>
         <translation>must be text: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingView</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>放弃此更改</source>
+        <translation>Discard this edit</translation>
+    </message>
+    <message>
+        <source>放弃全部更改</source>
+        <translation>Discard all edits</translation>
     </message>
 </context>
 <context>

@@ -275,3 +275,48 @@ void SettingGridModel::refresh()
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     }
 }
+
+void SettingGridModel::discard(const QModelIndexList &cells)
+{
+    if (m_readOnly)
+        return;
+    QList<SettingAt> settings;
+    for (const QModelIndex &cell : cells)
+        if (const SettingAt at = settingAt(cell); at.isValid() && !settings.contains(at))
+            settings.append(at);
+    m_sheet.discard(settings);
+}
+
+void SettingGridModel::discardAll()
+{
+    if (m_readOnly)
+        return;
+    QList<SettingAt> settings;
+    for (const SettingAt &at : allSettings())
+        if (m_sheet.isEdited(at))
+            settings.append(at);
+    m_sheet.discard(settings);
+}
+
+// While a run goes the table is the run's: no step is undone under it.
+bool SettingGridModel::canUndo() const
+{
+    return !m_readOnly && m_sheet.undoStack().canUndo();
+}
+
+bool SettingGridModel::canRedo() const
+{
+    return !m_readOnly && m_sheet.undoStack().canRedo();
+}
+
+void SettingGridModel::undo()
+{
+    if (canUndo())
+        m_sheet.undoStack().undo();
+}
+
+void SettingGridModel::redo()
+{
+    if (canRedo())
+        m_sheet.undoStack().redo();
+}

@@ -53,6 +53,15 @@ public:
     // table, takes none.
     bool paste(const QModelIndex &at, const QString &text);
 
+    // The edits among these cells show the controller's values again.
+    void discard(const QModelIndexList &cells);
+    // Every edit of the table, the other grid's too.
+    void discardAll();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+
 signals:
     void refused(const QString &message);
 

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
+#include <QUndoStack>
+
+#include <optional>
 
 // The whole controller as the fourth tab holds it, register by register: what
 // the controller was last seen to hold (read, or written and read back), and
@@ -51,8 +54,13 @@ public:
     void markUnverified(const QList<quint16> &regs);
     bool isUnverified(const SettingAt &at) const;
     int staleCount(const QList<SettingAt> &among) const;
-    // The operator's values: each a setting and its registers.
+    // The operator's values: each a setting and its registers. Undone and
+    // redone as one step (a pasted block is one).
     void edit(const QList<QPair<SettingAt, QList<quint16>>> &changes);
+    // These settings show what the controller holds again, as one step.
+    void discard(const QList<SettingAt> &settings);
+    // The operator's steps over the table since it was last read or loaded.
+    QUndoStack &undoStack() { return m_undo; }
     // A file's values, in place of the table's: differences from the
     // controller become edits.
     void load(const QMap<quint16, quint16> &values);
@@ -69,6 +77,12 @@ signals:
     void changed();
 
 private:
+    using Shown = QMap<quint16, std::optional<quint16>>; // absent: an empty cell
+    friend class SheetStep;
+    void show(const Shown &values);
+    void push(const QString &text, const Shown &after);
+
+    QUndoStack m_undo;
     QMap<quint16, quint16> m_controller;
     QMap<quint16, quint16> m_shown;
     QMap<quint16, quint16> m_compared;

@@ -88,6 +88,9 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes on to the next control, as everywhere else in the window;
+        // the arrow keys move between cells.
+        view->setTabKeyNavigation(false);
     }
     deviceView->horizontalHeader()->hide();
     deviceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -100,6 +100,8 @@ private slots:
     void listenerShowsWholeFrames_data();
     void listenerShowsWholeFrames();
     void rememberedBetweenStarts();
+    void undoRedoPastedBlocks_data();
+    void undoRedoPastedBlocks();
 };
 
 void TestForm1Keeps::tableFollowsTheOtherTabs_data()
@@ -418,6 +420,73 @@ void TestForm1Keeps::rememberedBetweenStarts()
         w.get<QTabWidget>("SSTab1")->setCurrentIndex(tab);
         QCOMPARE(w.form.size(), tab >= 3 ? grown : QSize(655, 470));
     }
+}
+
+void TestForm1Keeps::undoRedoPastedBlocks_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("one cell") << 7 << int(Upper) << "37.5" << 1 << 1;
+    QTest::newRow("2 x 2 from a spreadsheet") << 3 << int(Lower) << "-1\t20\r\n-2\t21\r\n" << 2 << 2;
+    QTest::newRow("a column of five") << 46 << int(Correction) << "1\n1.1\n1.2\n1.3\n1.4" << 5 << 1;
+}
+
+void TestForm1Keeps::undoRedoPastedBlocks()
+{
+    QFETCH(int, channel);
+    QFETCH(int, column);
+    QFETCH(QString, block);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+
+    ReadBench bench;
+    QVERIFY(bench.open());
+    QVERIFY(bench.readAll());
+    auto *model = static_cast<SettingGridModel *>(bench.channels()->model());
+    const auto texts = [&] {
+        QStringList shown;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                shown << bench.channel(channel + r, Column(column + c)).data().toString();
+        return shown;
+    };
+    const auto editedCount = [&] {
+        int edited = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                edited += ReadBench::edited(bench.channel(channel + r, Column(column + c))) ? 1 : 0;
+        return edited;
+    };
+    const QStringList read = texts();
+    // An edit before the block: undo takes back the block alone.
+    bench.enter(bench.channel(1, Upper), QStringLiteral("44"));
+    QVERIFY(model->paste(bench.channel(channel, Column(column)), block));
+    const QStringList pasted = texts();
+    QVERIFY(pasted != read);
+    QCOMPARE(editedCount(), rows * columns);
+
+    bench.channels()->setFocus();
+    QTest::keySequence(bench.channels(), QKeySequence::Undo);
+    QCOMPARE(texts(), read);
+    QCOMPARE(editedCount(), 0);
+    QVERIFY(ReadBench::edited(bench.channel(1, Upper)));
+    QTest::keySequence(bench.channels(), QKeySequence::Redo);
+    QCOMPARE(texts(), pasted);
+    QCOMPARE(editedCount(), rows * columns);
+
+    // Discarding the block's first cell, then everything; each one step.
+    model->discard({bench.channel(channel, Column(column))});
+    QCOMPARE(texts().first(), read.first());
+    model->discardAll();
+    QCOMPARE(texts(), read);
+    QVERIFY(!ReadBench::edited(bench.channel(1, Upper)));
+    QTest::keySequence(bench.channels(), QKeySequence::Undo);
+    QVERIFY(ReadBench::edited(bench.channel(1, Upper)));
+    QCOMPARE(editedCount(), rows * columns - 1);
 }
 
 QTEST_MAIN(TestForm1Keeps)
