@@ -1516,6 +1516,25 @@ Port: %1<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>ReportHeading</name>
+    <message>
+        <source>留空则用程序的标题</source>
+        <translation>Empty for the program&apos;s title</translation>
+    </message>
+    <message>
+        <source>报告标题：</source>
+        <translation>Report title:</translation>
+    </message>
+    <message>
+        <source>现场：</source>
+        <translation>Site:</translation>
+    </message>
+    <message>
+        <source>技术员：</source>
+        <translation>Technician:</translation>
+    </message>
+</context>
+<context>
     <name>RequestBuilder</name>
     <message>
         <source>通道号请输入 %1 到 %2 之间的数</source>

@@ -174,6 +174,11 @@ void Form1::setQuestionSink(QuestionSink sink)
     m_wholeController->setQuestionSink(std::move(sink));
 }
 
+void Form1::setReportHeadingSink(ReportHeadingSink sink)
+{
+    m_wholeController->setReportHeadingSink(std::move(sink));
+}
+
 void Form1::setFileChooser(FileChooser chooser)
 {
     m_wholeController->setFileChooser(std::move(chooser));
@@ -186,6 +191,9 @@ const QString baudKey = QStringLiteral("baud");
 const QString stationKey = QStringLiteral("station");
 const QString sizeKey = QStringLiteral("addedTabsSize");
 const QString folderKey = QStringLiteral("folder");
+const QString titleKey = QStringLiteral("report/title");
+const QString siteKey = QStringLiteral("report/site");
+const QString byKey = QStringLiteral("report/technician");
 
 } // namespace
 
@@ -206,6 +214,8 @@ void Form1::remember(QSettings *settings)
         m_growth->setGrownSize(size);
     if (const QString folder = settings->value(folderKey).toString(); !folder.isEmpty())
         m_wholeController->setFolder(folder);
+    m_wholeController->setReportHeading({settings->value(titleKey).toString(), settings->value(siteKey).toString(),
+                                         settings->value(byKey).toString()});
 }
 
 void Form1::keepInMemory()
@@ -217,6 +227,10 @@ void Form1::keepInMemory()
     m_settings->setValue(stationKey, control<QLineEdit>("localAddr")->text().trimmed());
     m_settings->setValue(sizeKey, m_growth->grownSize());
     m_settings->setValue(folderKey, m_wholeController->folder());
+    const ReportHeading heading = m_wholeController->reportHeading();
+    m_settings->setValue(titleKey, heading.title);
+    m_settings->setValue(siteKey, heading.site);
+    m_settings->setValue(byKey, heading.by);
     m_settings->sync();
 }
 

@@ -2,6 +2,7 @@
 
 #include "filechooser.h"
 #include "messagebox.h"
+#include "reportheading.h"
 #include "portconnection.h"
 #include "stationsheard.h"
 #include "lineport.h"
@@ -50,6 +51,8 @@ public:
     void setQuestionSink(QuestionSink sink);
     // Where questions with several answers go instead of the screen.
     void setChoiceSink(ChoiceSink sink) { m_choose = std::move(sink); }
+    // Where the fourth tab asks for a report's heading instead of a dialog.
+    void setReportHeadingSink(ReportHeadingSink sink);
     // Where the fourth tab asks for its backup files instead of a file dialog.
     void setFileChooser(FileChooser chooser);
     // Takes what the technician chose last time from `settings` (port, baud

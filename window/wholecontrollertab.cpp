@@ -75,6 +75,7 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
       m_chooseFile([&form](FileChoice choice, const QString &suggested) {
           return chooseBackupFile(&form, choice, suggested);
       }),
+      m_askHeading([&form](const ReportHeading &offered) { return askReportHeading(&form, offered); }),
       m_folder(QDir::homePath())
 {
     auto *deviceView = controlOf<SettingView>(form, "deviceView");
@@ -613,7 +614,10 @@ QString WholeControllerTab::backupProblem(const Backup &backup) const
 
 QString WholeControllerTab::suggestedPath() const
 {
-    return QDir(m_folder).filePath(QStringLiteral("station-%1.json").arg(m_tableSource.station));
+    // Several controllers saved on one visit keep apart, and so do visits.
+    const QDate day = (m_tableSource.at.isValid() ? m_tableSource.at : QDateTime::currentDateTime()).date();
+    return QDir(m_folder).filePath(
+        QStringLiteral("station-%1-%2.json").arg(m_tableSource.station).arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void WholeControllerTab::showSource()
@@ -691,7 +695,12 @@ void WholeControllerTab::save()
     QString error;
     bool saved = false;
     if (suffix == QLatin1String("pdf")) {
-        const Report report{{}, {}, {}, QDateTime::currentDateTime(), {{backup, m_source->text(), std::nullopt, {}}}};
+        const std::optional<ReportHeading> heading = m_askHeading(m_heading);
+        if (!heading)
+            return;
+        m_heading = *heading;
+        const Report report{heading->title, heading->site, heading->by, QDateTime::currentDateTime(),
+                            {{backup, m_source->text(), std::nullopt, {}}}};
         saved = writeReportPdf(report, path, &error);
     } else {
         const QByteArray bytes = suffix == QLatin1String("csv") ? backupCsv(backup, &error) : backupJson(backup, &error);

@@ -5,6 +5,7 @@
 #include "linestop.h"
 #include "linetiming.h"
 #include "messagebox.h"
+#include "reportheading.h"
 #include "restorejob.h"
 #include "settingsheet.h"
 
@@ -45,6 +46,10 @@ public:
 
     void setQuestionSink(QuestionSink sink) { m_ask = std::move(sink); }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setReportHeadingSink(ReportHeadingSink sink) { m_askHeading = std::move(sink); }
+    // The last report's heading, offered for the next.
+    ReportHeading reportHeading() const { return m_heading; }
+    void setReportHeading(const ReportHeading &heading) { m_heading = heading; }
     // Reopens the window's port at the baud rate the controller has just taken.
     void setBaudSwitch(std::function<bool(qint32 baud, QString *error)> switchBaud)
     {
@@ -140,6 +145,8 @@ private:
 
     QuestionSink m_ask;
     FileChooser m_chooseFile;
+    ReportHeadingSink m_askHeading;
+    ReportHeading m_heading;
     std::function<bool(qint32, QString *)> m_switchBaud;
 
     QList<QPushButton *> m_runButtons; // 全部读取 to 比较: idle while a run goes

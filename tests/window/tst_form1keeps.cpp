@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
@@ -100,6 +101,7 @@ private slots:
     void listenerShowsWholeFrames_data();
     void listenerShowsWholeFrames();
     void rememberedBetweenStarts();
+    void reportHeading();
     void undoRedoPastedBlocks_data();
     void undoRedoPastedBlocks();
 };
@@ -420,6 +422,34 @@ void TestForm1Keeps::rememberedBetweenStarts()
         w.get<QTabWidget>("SSTab1")->setCurrentIndex(tab);
         QCOMPARE(w.form.size(), tab >= 3 ? grown : QSize(655, 470));
     }
+}
+
+void TestForm1Keeps::reportHeading()
+{
+    QTemporaryDir dir;
+    ReadBench bench;
+    QVERIFY(bench.open());
+    QVERIFY(bench.readAll());
+    bench.w.heading = {QStringLiteral("冷库三号柜调试报告"), QStringLiteral("南港冷库"), QStringLiteral("王工")};
+    bench.path = dir.filePath(QStringLiteral("cabinet.pdf"));
+    bench.w.click("saveButton");
+    QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), bench.path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString &field : {bench.w.heading.title, bench.w.heading.site, bench.w.heading.by})
+        QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral(" in\n") + text.left(400)));
+
+    // The next report offers what was typed; a cancelled heading writes nothing.
+    QFile::remove(bench.path);
+    bench.w.click("saveButton");
+    QCOMPARE(bench.w.headingsOffered.size(), 2);
+    QCOMPARE(bench.w.headingsOffered.last().site, QStringLiteral("南港冷库"));
+    bench.w.form.setReportHeadingSink([](const ReportHeading &) { return std::nullopt; });
+    QFile::remove(bench.path);
+    bench.w.click("saveButton");
+    QVERIFY(!QFile::exists(bench.path));
 }
 
 void TestForm1Keeps::undoRedoPastedBlocks_data()
