@@ -1086,10 +1086,20 @@ Write them before closing?</translation>
 exceptions %5, late %6, misfit %7, extra %8</translation>
     </message>
     <message>
+        <source>经网关 %1，站地址为 %2</source>
+        <translation>Through the gateway %1, station %2</translation>
+    </message>
+    <message>
         <source>
-应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5</source>
+应答时间（ms）：最近 %1，最小 %2，中位 %3，95%&#xa0;%4，最大 %5</source>
         <translation>
-Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
+Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
+    </message>
+    <message>
+        <source>
+查找：%1 次探询，另计</source>
+        <translation>
+Finding: %1 probes, counted apart</translation>
     </message>
 </context>
 <context>

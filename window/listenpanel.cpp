@@ -101,6 +101,23 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
 
 ListenPanel::~ListenPanel() = default;
 
+void ListenPanel::fitRow(QWidget &form)
+{
+    constexpr int gap = 8;
+    constexpr int labelGap = 4;
+    int x = controlOf<QWidget>(form, "stopListenButton")->geometry().right() + 1 + gap;
+    for (const char *name : {"listenStationLabel", "listenStation", "writesOnlyBox", "savePcapButton", "clearHeardButton"}) {
+        auto *widget = controlOf<QWidget>(form, name);
+        QRect place = widget->geometry();
+        const bool caption = qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget);
+        place.moveLeft(x);
+        if (caption)
+            place.setWidth(std::max(place.width(), widget->sizeHint().width()));
+        widget->setGeometry(place);
+        x = place.right() + 1 + (qobject_cast<QLabel *>(widget) ? labelGap : gap);
+    }
+}
+
 void ListenPanel::setLineTaken(bool taken)
 {
     m_lineTaken = taken;

@@ -28,6 +28,10 @@ public:
     ListenPanel(QWidget &form, QObject *parent = nullptr);
     ~ListenPanel() override;
 
+    // Lays the controls after 停止 out one after another, each caption as
+    // wide as its language needs ("Station" is three times "站").
+    static void fitRow(QWidget &form);
+
     // Closes the window's own port, which a listener must not share.
     void setPortCloser(std::function<void()> closePort) { m_closePort = std::move(closePort); }
     bool listening() const { return m_listener.isOpen(); }

@@ -38,6 +38,7 @@ Form1::Form1(QWidget *parent)
     setWindowTitle(applicationTitle());
     setFont(songFont(12));
     buildForm1(this);
+    ListenPanel::fitRow(*this);
     // The design's size, but for the added tabs (see GrowingTab).
     m_growth = std::make_unique<GrowingTab>(*this, *control<QTabWidget>("SSTab1"),
                                             QSize(9825 / twipsPerPixel, 7050 / twipsPerPixel));
