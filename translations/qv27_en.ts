@@ -1093,7 +1093,7 @@ exceptions %5, late %6, misfit %7, extra %8</translation>
         <source>
 应答时间（ms）：最近 %1，最小 %2，中位 %3，95%&#xa0;%4，最大 %5</source>
         <translation>
-Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
+Response (ms): last %1, min %2, median %3, 95%&#xa0;%4, max %5</translation>
     </message>
     <message>
         <source>
@@ -2199,6 +2199,13 @@ Port: %1<byte value="xd"/>
     <message>
         <source>不成帧的字节，已跳过：%1</source>
         <translation>Bytes that make no frame, skipped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UnansweredMarks</name>
+    <message>
+        <source>上次读取无应答：显示的仍是之前的值</source>
+        <translation>The last read got no reply: this is the value from before</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "listenpanel.h"
 #include "networkaddress.h"
 #include "requesttable.h"
+#include "unansweredmarks.h"
 #include "wholecontrollertab.h"
 
 #include <QComboBox>
@@ -53,6 +54,9 @@ Form1::Form1(QWidget *parent)
     m_monitor = control<QPlainTextEdit>("txtMonitor");
 
     m_catalogue = std::make_unique<Catalogue>(m_transaction, m_fields);
+    m_unanswered = std::make_unique<UnansweredMarks>(*this);
+    connect(&m_transaction, &Transaction::replyAccepted, m_unanswered.get(),
+            [this](const QByteArray &, ReplyKind kind) { m_unanswered->filled(kind); });
     m_wholeController = std::make_unique<WholeControllerTab>(*this, m_transaction, m_port);
     m_wholeController->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_lineTab = std::make_unique<LineTab>(*this, m_transaction, m_port);
@@ -94,6 +98,9 @@ Form1::Form1(QWidget *parent)
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
     connect(&m_transaction, &Transaction::finished, this, [this](const ExchangeResult &result) {
         m_heard.note(result);
+        // A run's reads are its own to tell: the boxes are the buttons'.
+        if (!m_wholeController->running() && !m_lineTab->running())
+            m_unanswered->finished(result);
         noteOutcome(result);
     });
     connect(m_channelCount, &QLineEdit::textChanged, this, &Form1::keepChannelCountInRange);
@@ -263,8 +270,9 @@ void Form1::closePort()
 
 void Form1::press(const QString &button)
 {
-    if (confirmStationZero(button))
-        m_catalogue->press(button);
+    if (!confirmStationZero(button))
+        return;
+    m_catalogue->press(button);
 }
 
 bool Form1::confirmStationZero(const QString &button)

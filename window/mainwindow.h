@@ -24,6 +24,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSettings;
+class UnansweredMarks;
 class WholeControllerTab;
 
 // The tool's one window. It holds no logic of its own beyond the channel-count
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<GrowingTab> m_growth;
     std::unique_ptr<LineTab> m_lineTab;
     std::unique_ptr<ListenPanel> m_listen;
+    std::unique_ptr<UnansweredMarks> m_unanswered;
     ExchangeLog *m_log = nullptr;
     QSettings *m_settings = nullptr;
     StationsHeard m_heard;

@@ -102,6 +102,8 @@ private slots:
     void listenerShowsWholeFrames();
     void rememberedBetweenStarts();
     void reportHeading();
+    void unansweredReadMarksTheBox_data();
+    void unansweredReadMarksTheBox();
     void undoRedoPastedBlocks_data();
     void undoRedoPastedBlocks();
 };
@@ -450,6 +452,42 @@ void TestForm1Keeps::reportHeading()
     QFile::remove(bench.path);
     bench.w.click("saveButton");
     QVERIFY(!QFile::exists(bench.path));
+}
+
+void TestForm1Keeps::unansweredReadMarksTheBox_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("通道数 读取") << "Command12" << "TCnx";
+    QTest::newRow("上限 读取, channel 7") << "Command19" << "high";
+    QTest::newRow("探头ID 读取") << "Command28" << "ID8";
+}
+
+void TestForm1Keeps::unansweredReadMarksTheBox()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    ReadBench bench;
+    QVERIFY(bench.open());
+    bench.w.get<DropDownList>("T_ch")->selectItem(6);
+    auto *field = bench.w.get<QLineEdit>(qPrintable(box));
+    const QColor text = field->palette().color(QPalette::Text);
+    const QString tip = field->toolTip();
+    const auto press = [&] {
+        bench.w.click(qPrintable(button));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !bench.w.get<QPlainTextEdit>("txtMonitor")->toPlainText().contains(QStringLiteral("等待")), 5000);
+    };
+
+    bench.sim.setFaults({.silent = true});
+    press();
+    QVERIFY(field->palette().color(QPalette::Text) != text);
+    QVERIFY(field->toolTip().contains(QStringLiteral("无应答")));
+    // The next read's reply clears it.
+    bench.sim.setFaults({});
+    press();
+    QCOMPARE(field->palette().color(QPalette::Text), text);
+    QCOMPARE(field->toolTip(), tip);
 }
 
 void TestForm1Keeps::undoRedoPastedBlocks_data()
