@@ -1577,6 +1577,18 @@ Port: %1<byte value="xd"/>
         <source>%1 ms</source>
         <translation>%1 ms</translation>
     </message>
+    <message>
+        <source>应答时间</source>
+        <translation>reply time</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>坏帧</source>
+        <translation>spoilt</translation>
+    </message>
 </context>
 <context>
     <name>RestoreCommand</name>
@@ -2547,6 +2559,22 @@ Write the report anyway?</translation>
         <translation>%1 settings of the table were written on another tab without a reply (blue italics): the controller may no longer hold what the table shows. Read all first.<byte value="xd"/>
 <byte value="xd"/>
 Save anyway?</translation>
+    </message>
+    <message>
+        <source>一个空文件</source>
+        <translation>an empty file</translation>
+    </message>
+    <message>
+        <source>一份 PDF 报告</source>
+        <translation>a PDF report</translation>
+    </message>
+    <message>
+        <source>监听保存的 pcap 文件</source>
+        <translation>a pcap capture saved by the listener</translation>
+    </message>
+    <message>
+        <source>无法载入 %1：这是%2，不是参数备份（.json）或参数表格（.csv）</source>
+        <translation>Cannot load %1: it is %2, not a settings backup (.json) or sheet (.csv)</translation>
     </message>
 </context>
 <context>

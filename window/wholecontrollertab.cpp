@@ -45,6 +45,23 @@ QStringList firstLines(const QStringList &lines)
     return lines.first(shown - 1) << WholeControllerTab::tr("……另有 %1 项").arg(lines.size() - shown + 1);
 }
 
+// What a file that is no backup is, by its first bytes: a report or a
+// capture chosen by mistake is named, not parsed as JSON.
+QString foreignFileKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(4);
+    if (head.isEmpty())
+        return WholeControllerTab::tr("一个空文件");
+    if (head.startsWith("%PDF"))
+        return WholeControllerTab::tr("一份 PDF 报告");
+    if (head == QByteArray::fromHex("d4c3b2a1") || head == QByteArray::fromHex("a1b2c3d4"))
+        return WholeControllerTab::tr("监听保存的 pcap 文件");
+    return QString();
+}
+
 QString placeOf(quint16 reg)
 {
     const SettingAt at = settingAt(reg);
@@ -730,7 +747,9 @@ std::optional<Backup> WholeControllerTab::readChosenBackup(FileChoice choice, QS
     }
     const BackupFileRead file = loadBackupFile(path);
     if (!file.ok()) {
-        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
+        const QString kind = foreignFileKind(path);
+        emit message(kind.isEmpty() ? tr("无法载入 %1：%2").arg(path, file.problem.message)
+                                    : tr("无法载入 %1：这是%2，不是参数备份（.json）或参数表格（.csv）").arg(path, kind));
         return std::nullopt;
     }
     m_folder = QFileInfo(path).absolutePath();

@@ -102,6 +102,8 @@ private slots:
     void listenerShowsWholeFrames();
     void rememberedBetweenStarts();
     void reportHeading();
+    void loadingWhatIsNoBackup_data();
+    void loadingWhatIsNoBackup();
     void unansweredReadMarksTheBox_data();
     void unansweredReadMarksTheBox();
     void undoRedoPastedBlocks_data();
@@ -389,6 +391,11 @@ void TestForm1Keeps::listenerShowsWholeFrames()
         QVERIFY(meaning >= 0 && meaning + 100 <= view->viewport()->width());
     }
     QVERIFY(w.get("savePcapButton")->isEnabled()); // while listening too
+    // Grown, the found list shows five controllers at least.
+    if (grownBy.isValid()) {
+        auto *found = w.get<QTableView>("foundList");
+        QVERIFY(found->viewport()->height() >= 5 * found->verticalHeader()->defaultSectionSize());
+    }
     const QString portBefore = sim.tapPath();
     w.click("stopListenButton");
     QCOMPARE(w.get<QComboBox>("ComboPort")->currentText(), portBefore);
@@ -452,6 +459,32 @@ void TestForm1Keeps::reportHeading()
     QFile::remove(bench.path);
     bench.w.click("saveButton");
     QVERIFY(!QFile::exists(bench.path));
+}
+
+void TestForm1Keeps::loadingWhatIsNoBackup_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a report") << QByteArray("%PDF-1.4\n%\xe2\xe3") << "这是一份 PDF 报告";
+    QTest::newRow("a capture") << QByteArray::fromHex("d4c3b2a102000400") << "这是监听保存的 pcap 文件";
+    QTest::newRow("empty") << QByteArray() << "这是一个空文件";
+}
+
+void TestForm1Keeps::loadingWhatIsNoBackup()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    ReadBench bench;
+    bench.path = dir.filePath(QStringLiteral("chosen.json"));
+    QFile file(bench.path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    bench.w.get<QTabWidget>("SSTab1")->setCurrentIndex(3);
+    bench.w.click("loadButton");
+    QCOMPARE(bench.w.messages.size(), 1);
+    QVERIFY2(bench.w.messages.first().contains(said), qPrintable(bench.w.messages.first()));
 }
 
 void TestForm1Keeps::unansweredReadMarksTheBox_data()
