@@ -1854,6 +1854,10 @@ Port: %1<byte value="xd"/>
         <source>无权访问串口 %1：请把用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录</source>
         <translation>No access to port %1: add the user to the %2 group (sudo usermod -aG %2 $USER), then log in again</translation>
     </message>
+    <message>
+        <source>串口被其他程序占用或无权访问：%1 正由另一个程序使用，请先在那里关闭它</source>
+        <translation>The port is held by another program or not accessible: %1 is in use by another program; close it there first</translation>
+    </message>
 </context>
 <context>
     <name>Setting</name>
