@@ -71,6 +71,7 @@ Form1::Form1(QWidget *parent)
     connect(m_wholeController.get(), &WholeControllerTab::message, this, &Form1::showMessage);
     connect(m_wholeController.get(), &WholeControllerTab::runningChanged, this, &Form1::lockForRun);
     connect(m_wholeController.get(), &WholeControllerTab::ended, this, &Form1::runEnded);
+    connect(m_wholeController.get(), &WholeControllerTab::outcome, this, &Form1::showOutcome);
     connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_lineTab.get(), &LineTab::setLineTaken);
     connect(m_lineTab.get(), &LineTab::message, this, &Form1::showMessage);
     connect(m_lineTab.get(), &LineTab::runningChanged, this, [this](bool running) {

@@ -261,6 +261,8 @@ void WholeControllerTab::end(const QString &status, QStringList problems)
 void WholeControllerTab::showStatus(const QString &text)
 {
     m_status->setText(text);
+    if (!text.isEmpty())
+        emit outcome(text);
     // A long outcome may wrap past the label's lines.
     m_status->setToolTip(text);
 }

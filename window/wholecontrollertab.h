@@ -81,6 +81,9 @@ signals:
     void message(const QString &text);
     // A run has ended and everything about it has been said.
     void ended();
+    // What the tab's status line says, for the monitor, which has room for
+    // all of it.
+    void outcome(const QString &text);
 
 private:
     enum class Run : quint8 { None, ReadAll, Write, Compare };

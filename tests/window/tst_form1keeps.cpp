@@ -199,6 +199,9 @@ void TestForm1Keeps::staleCellsAskBeforeSaving()
     bench.w.click("saveButton");
     QVERIFY(bench.questions.isEmpty());
     QVERIFY(QFile::exists(bench.path));
+    // The whole outcome is in the monitor too, which has room for it.
+    const QString monitor = bench.w.get<QPlainTextEdit>("txtMonitor")->toPlainText();
+    QVERIFY2(monitor.endsWith(QStringLiteral("已保存 backup.json")), qPrintable(monitor));
 }
 
 void TestForm1Keeps::backupKeepsTheReadTime()
