@@ -149,7 +149,6 @@ void ListenPanel::listen()
         emit message(tr("无法监听串口 %1：%2").arg(m_portList->currentText(), error));
         return;
     }
-    m_portBefore = m_portList->currentText();
     showStatus(tr("监听 %1，%2 波特（不发送）：按“停止”结束").arg(m_portList->currentText()).arg(*baud));
     enableButtons();
     emit listeningChanged(true);
@@ -161,9 +160,6 @@ void ListenPanel::stop()
         return;
     m_listener.stop();
     enableButtons();
-    // The port box shows what the window's own connection used, not the tap's.
-    if (!m_portBefore.isEmpty())
-        m_portList->setEditText(m_portBefore);
     showStatus(tr("已停止监听"));
     emit listeningChanged(false);
 }

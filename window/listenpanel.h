@@ -76,5 +76,4 @@ private:
     QCheckBox *m_writesOnly = nullptr;
     QTableView *m_view = nullptr;
     QLabel *m_status = nullptr;
-    QString m_portBefore; // the port box's text before listening
 };

@@ -94,6 +94,8 @@ Form1::Form1(QWidget *parent)
         for (QPushButton *button : std::as_const(m_requestButtons))
             button->setToolTip(why);
         control<QWidget>("SSTab1Tab3")->setToolTip(why);
+        if (!listening && !m_ownPort.isEmpty())
+            m_portList->setEditText(m_ownPort); // the tap was for listening only
         showOutcome(listening ? why : tr("已停止监听；按“打开”再与控制器通信"));
     });
     connect(&m_transaction, &Transaction::monitorTextChanged, this, &Form1::showMonitor);
@@ -152,10 +154,10 @@ void Form1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    keepInMemory();
     m_wholeController->abandon();
     m_lineTab->abandon();
-    m_listen->stop();
+    m_listen->stop(); // first: the port box goes back to the window's own port
+    keepInMemory();
     m_transaction.abandon();
     QWidget::closeEvent(event);
 }
@@ -255,6 +257,7 @@ void Form1::openPort()
     const QString portText = m_portList->currentText().trimmed();
     if (!m_connection.open(portText, m_baudList->currentText()))
         return;
+    m_ownPort = portText;
     if (m_log)
         m_log->setPortText(portText);
     showOutcome(m_port.baudRate() == 0 ? tr("已连接网关 %1").arg(portText)

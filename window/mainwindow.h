@@ -119,6 +119,7 @@ private:
     QSettings *m_settings = nullptr;
     StationsHeard m_heard;
     QString m_monitorText; // the transaction's, as it gave it
+    QString m_ownPort;     // what the window last opened: the port box's again after listening on a tap
     QString m_outcome;
 
     QComboBox *m_portList = nullptr;

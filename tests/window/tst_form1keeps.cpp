@@ -356,6 +356,8 @@ void TestForm1Keeps::listenerShowsWholeFrames()
     QFETCH(QSize, grownBy);
     Simulator sim({.stations = {5}, .baudRate = 9600, .paced = true, .tap = true});
     Window w;
+    // The window had its own port open before the technician typed the tap's.
+    QVERIFY(w.open(sim.slavePath()));
     w.form.setPortText(sim.tapPath());
     w.get<QTabWidget>("SSTab1")->setCurrentIndex(4);
     if (grownBy.isValid())
@@ -399,9 +401,8 @@ void TestForm1Keeps::listenerShowsWholeFrames()
         auto *found = w.get<QTableView>("foundList");
         QVERIFY(found->viewport()->height() >= 5 * found->verticalHeader()->defaultSectionSize());
     }
-    const QString portBefore = sim.tapPath();
     w.click("stopListenButton");
-    QCOMPARE(w.get<QComboBox>("ComboPort")->currentText(), portBefore);
+    QCOMPARE(w.get<QComboBox>("ComboPort")->currentText(), sim.slavePath());
 }
 
 void TestForm1Keeps::rememberedBetweenStarts()
