@@ -149,9 +149,12 @@ void SettingView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event == QKeySequence::Undo || event == QKeySequence::Redo) {
+    // Ctrl+Y as in a spreadsheet, whatever the desktop's redo key.
+    const bool redo = event == QKeySequence::Redo
+                      || (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+    if (event == QKeySequence::Undo || redo) {
         if (SettingGridModel *grid = settingModel())
-            event == QKeySequence::Undo ? grid->undo() : grid->redo();
+            redo ? grid->redo() : grid->undo();
         event->accept();
         return;
     }

@@ -579,7 +579,7 @@ void TestForm1Keeps::undoRedoPastedBlocks()
     QCOMPARE(texts(), read);
     QCOMPARE(editedCount(), 0);
     QVERIFY(ReadBench::edited(bench.channel(1, Upper)));
-    QTest::keySequence(bench.channels(), QKeySequence::Redo);
+    QTest::keyClick(bench.channels(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(texts(), pasted);
     QCOMPARE(editedCount(), rows * columns);
 
