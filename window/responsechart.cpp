@@ -53,9 +53,18 @@ void ResponseChart::paintEvent(QPaintEvent *)
     const double top = std::ceil(slowest / 10) * 10;
     const QFontMetrics metrics(font());
     const int markRow = 6;
-    // Under the bars, what their colours are; at the left, the time axis.
-    const int legendRow = metrics.height() + 2;
-    const QRect area = rect().adjusted(2 + axisWidth(), metrics.height() + markRow, -2, -2 - legendRow);
+    // Under the bars, what their colours are (on two rows where one is too
+    // narrow for the words); at the left, the time axis.
+    const QList<QPair<QColor, QString>> keys{
+        {replyColour, tr("应答时间")}, {noReplyColour, tr("无应答")}, {spoiltColour, tr("坏帧")}};
+    const auto keyWidth = [&metrics](const QString &text) { return 11 + metrics.horizontalAdvance(text) + 10; };
+    int oneRow = 0;
+    for (const auto &key : keys)
+        oneRow += keyWidth(key.second);
+    const int left = 2 + axisWidth();
+    const int legendRows = oneRow <= width() - left - 2 ? 1 : 2;
+    const int legendHeight = legendRows * metrics.height() + 2;
+    const QRect area = rect().adjusted(left, metrics.height() + markRow, -2, -2 - legendHeight);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(rect().adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, tr("%1 ms").arg(top));
     painter.drawLine(area.left() - 1, area.top(), area.left() - 1, area.bottom());
@@ -64,17 +73,17 @@ void ResponseChart::paintEvent(QPaintEvent *)
     painter.drawText(QRect(0, area.bottom() - metrics.height() / 2, area.left() - 5, metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
     int legendX = area.left();
-    const int legendY = rect().bottom() - legendRow + 2;
-    const auto legend = [&](const QColor &colour, const QString &text) {
+    int legendY = area.bottom() + 3;
+    for (const auto &[colour, text] : keys) {
+        if (legendX > area.left() && legendX + keyWidth(text) > width()) {
+            legendX = area.left();
+            legendY += metrics.height();
+        }
         painter.fillRect(legendX, legendY + metrics.height() / 2 - 3, 8, 6, colour);
-        legendX += 11;
-        painter.drawText(QRect(legendX, legendY, metrics.horizontalAdvance(text) + 1, metrics.height()), Qt::AlignLeft,
-                         text);
-        legendX += metrics.horizontalAdvance(text) + 10;
-    };
-    legend(replyColour, tr("应答时间"));
-    legend(noReplyColour, tr("无应答"));
-    legend(spoiltColour, tr("坏帧"));
+        painter.drawText(QRect(legendX + 11, legendY, metrics.horizontalAdvance(text) + 1, metrics.height()),
+                         Qt::AlignLeft, text);
+        legendX += keyWidth(text);
+    }
 
     const double step = double(area.width()) / double(kept);
     const int barWidth = std::max(1, int(step) - 1);
