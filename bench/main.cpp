@@ -2,6 +2,7 @@
 // same simulated controller, how idle it stays while a request waits, and
 // how fast and small the window starts. Prints one table; asserts nothing.
 
+#include "busdesign.h"
 #include "finding.h"
 #include "idlecpu.h"
 #include "listening.h"
@@ -38,14 +39,15 @@ int main(int argc, char *argv[])
 
     const QStringList all{QStringLiteral("roundtrip"), QStringLiteral("log"), QStringLiteral("tcp"),
                           QStringLiteral("idle"),
-                          QStringLiteral("startup"), QStringLiteral("whole"), QStringLiteral("find"), QStringLiteral("listen")};
+                          QStringLiteral("startup"), QStringLiteral("whole"), QStringLiteral("bus"), QStringLiteral("find"),
+                          QStringLiteral("listen")};
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup, whole, find and listen unless told which;\n"
+        "Benchmarks of the QV-27 tool. Runs roundtrip, log, tcp, idle, startup, whole, bus, find and listen unless told which;\n"
         "profile runs only our side of the round trip, for valgrind --tool=callgrind."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"),
-                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole, find, listen or profile."),
+                                 QStringLiteral("roundtrip, log, tcp, idle, startup, whole, bus, find, listen or profile."),
                                  QStringLiteral("[benchmark...]"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("Timed round trips per side and kind; with profile, presses per button (default 1000)."),
@@ -95,6 +97,8 @@ int main(int argc, char *argv[])
         ok = benchIdleCpu(intOption(parser, QStringLiteral("idle-requests"), 1)) && ok;
     if (chosen.contains(QLatin1String("whole")))
         ok = benchWholeController(intOption(parser, QStringLiteral("backups"), 1)) && ok;
+    if (chosen.contains(QLatin1String("bus")))
+        ok = benchBusDesign() && ok;
     if (chosen.contains(QLatin1String("find")))
         ok = benchFinding() && ok;
     if (chosen.contains(QLatin1String("listen")))

@@ -27,6 +27,7 @@ const std::map<QString, Command> commands{
     {QStringLiteral("get"), Command::Get},       {QStringLiteral("set"), Command::Set},
     {QStringLiteral("log"), Command::Log},       {QStringLiteral("report"), Command::Report},
     {QStringLiteral("export"), Command::Export}, {QStringLiteral("import"), Command::Import},
+    {QStringLiteral("check"), Command::Check},   {QStringLiteral("apply"), Command::Apply},
 };
 
 namespace Opt {
@@ -36,6 +37,7 @@ const QString station = QStringLiteral("station");
 const QString output = QStringLiteral("o");
 const QString dryRun = QStringLiteral("dry-run");
 const QString includeAddress = QStringLiteral("include-address");
+const QString includeProbes = QStringLiteral("include-probes");
 const QString json = QStringLiteral("json");
 const QString quiet = QStringLiteral("quiet");
 const QString timeout = QStringLiteral("timeout");
@@ -76,6 +78,11 @@ QString description()
                     "      写入与 FILE 不同的参数，逐个读回，列出改动。\n"
                     "  diff FILE --port P [--station S]  或  diff FILE1 FILE2\n"
                     "      列出差异；有差异时退出码为 3。\n"
+                    "  check DESIGN --port P --stations LIST [--include-probes] [--json]\n"
+                    "      逐站读取并与设计（备份文件或表格，可只含部分参数）比较，按参数列出各站的差异。\n"
+                    "  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]\n"
+                    "      逐站写入与设计不同的参数并读回；一站失败不影响其他站；再次运行只写入尚未写好的。\n"
+                    "      每站保留自己的通信地址、波特率和 ID 表：设计中的这些参数不比较、不写入。\n"
                     "  scan --port P [--stations 1-247]\n"
                     "      列出有应答的控制器及其通道数。\n"
                     "  find --port P [--bauds LIST] [--stations 1-247]\n"
@@ -102,8 +109,8 @@ QString description()
                     "通信地址和波特率会改变与控制器通信的方式：restore\n"
                     "只在给出 --include-address 时写入它们，并且最后写入。\n"
                     "\n"
-                    "退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，\n"
-                    "3 diff 发现差异。")
+                    "退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，\n"
+                    "3 diff、check 发现差异。")
         .arg(settingNames(SettingScope::Device), settingNames(SettingScope::Channel),
              settingNames(SettingScope::IdSlot));
 }
@@ -133,18 +140,24 @@ bool belongs(const QString &option, Command command, bool filesOnly)
         return command == Import;
     if (option == Opt::output)
         return command == Backup || command == Report || command == Export || command == Import;
-    if (option == Opt::dryRun || option == Opt::includeAddress)
+    if (option == Opt::dryRun)
+        return command == Restore || command == Apply;
+    if (option == Opt::includeAddress)
         return command == Restore;
+    if (option == Opt::includeProbes)
+        return command == Check || command == Apply;
     if (option == Opt::json)
-        return command == Diff || command == Scan || command == Find || command == Get || command == Monitor;
+        return command == Diff || command == Scan || command == Find || command == Get || command == Monitor
+               || command == Check || command == Apply;
     if (option == Opt::stations)
-        return command == Scan || command == Find;
+        return command == Scan || command == Find || command == Check || command == Apply
+               || (command == Report && !filesOnly);
     if (option == Opt::bauds)
         return command == Find;
     if (option == Opt::baud)
         return command != Find && !filesOnly;
     if (option == Opt::station)
-        return command != Scan && command != Find && !filesOnly;
+        return command != Scan && command != Find && command != Check && command != Apply && !filesOnly;
     if (option == Opt::channel)
         return command == Get || command == Set;
     if (option == Opt::port || option == Opt::baud || option == Opt::timeout || option == Opt::stats)
@@ -158,7 +171,7 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setApplicationDescription(description());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。"),
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。"),
                                  QStringLiteral("command [arguments]"));
     parser.addOptions({
         {Opt::port,
@@ -170,14 +183,15 @@ void describeCommandLine(QCommandLineParser &parser)
         {Opt::output, Text::tr("backup：要写入的文件，多个站时为文件夹；report：要写入的 PDF；export、import：要写入的文件。"),
          QStringLiteral("path")},
         {Opt::base, Text::tr("import：表格中没有的参数取自这个备份文件。"), QStringLiteral("file")},
-        {Opt::dryRun, Text::tr("restore：只列出差异，不写入。")},
+        {Opt::dryRun, Text::tr("restore、apply：只列出差异，不写入。")},
         {Opt::includeAddress, Text::tr("restore：也写入通信地址和波特率（最后写入）。")},
-        {Opt::json, Text::tr("scan、find、diff、get：输出 JSON。")},
+        {Opt::includeProbes, Text::tr("check、apply：也比较设计中的 ID 表；apply 只能用于一个站。")},
+        {Opt::json, Text::tr("scan、find、diff、get、check、apply：输出 JSON。")},
         {Opt::quiet, Text::tr("标准错误上不显示进度行和提示；错误仍会显示。")},
         {Opt::timeout,
          Text::tr("每个应答等待这么久，代替线路传输时间加 100 ms（TCP 为 500 ms）。无应答的请求会再发两次。"),
          QStringLiteral("ms")},
-        {Opt::stations, Text::tr("scan、find：要询问的站（默认 1-247）。"), QStringLiteral("list"),
+        {Opt::stations, Text::tr("scan、find：要询问的站（默认 1-247）；check、apply、report：总线上的站，如 1,4,7-12。"), QStringLiteral("list"),
          QStringLiteral("1-247")},
         {Opt::bauds,
          Text::tr("find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。"),
@@ -238,10 +252,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(Text::tr("未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import"));
+        return usageError(Text::tr("未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import"));
     const auto found = commands.find(positional.takeFirst());
     if (found == commands.end())
-        return usageError(Text::tr("没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import")
+        return usageError(Text::tr("没有命令 %1：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import")
                               .arg(parser.positionalArguments().first()));
 
     CtlOptions options;
@@ -262,6 +276,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         case Report: return positional.size(); // any number of files, or none with --port
         case Export: return positional.isEmpty() ? 0 : 1;
         case Import: return 1;
+        case Check: return 1;
+        case Apply: return 1;
         }
         return 0;
     }();
@@ -371,6 +387,13 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (!scan)
         return usageError(Text::tr("--stations：%1").arg(problem));
     options.scanStations = *scan;
+    if ((options.command == Check || options.command == Apply) && !parser.isSet(Opt::stations))
+        return usageError(Text::tr("%1 需要 --stations 给出总线上的站，如 1,4,7-12").arg(name));
+    if (options.command == Check || options.command == Apply || (options.command == Report && parser.isSet(Opt::stations))) {
+        if (options.command == Report && parser.isSet(Opt::station))
+            return usageError(Text::tr("report 用 --station 或 --stations，不能两个都用"));
+        options.stations = *scan;
+    }
     options.findBauds = ControllerFinder::defaultBauds();
     if (parser.isSet(Opt::bauds)) {
         options.findBauds.clear();
@@ -386,6 +409,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     options.output = parser.value(Opt::output);
     options.dryRun = parser.isSet(Opt::dryRun);
     options.includeAddress = parser.isSet(Opt::includeAddress);
+    options.includeProbes = parser.isSet(Opt::includeProbes);
+    // Each probe has its own ID: one table written to several controllers
+    // would bind every one of them to probes it does not have.
+    if (options.command == Apply && options.includeProbes && options.stations.size() > 1)
+        return usageError(Text::tr("--include-probes 只能用于一个站：每个控制器有自己的探头 ID"));
     options.json = parser.isSet(Opt::json);
     options.quiet = parser.isSet(Opt::quiet);
     options.stats = parser.isSet(Opt::stats);
@@ -396,6 +424,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         options.title = parser.value(Opt::title).trimmed();
         options.site = parser.value(Opt::site).trimmed();
         options.by = parser.value(Opt::by).trimmed();
+        return {options, ExitOk, {}, {}};
+    }
+    if (options.command == Check || options.command == Apply) {
+        options.files = positional;
+        options.design = positional.first();
         return {options, ExitOk, {}, {}};
     }
     if (options.command == Restore || options.command == Diff) {

@@ -14,24 +14,26 @@ enum ExitCode : int {
     ExitOk = 0,     // everything asked was done and verified; diff: no difference
     ExitFailed = 1, // an error, said on standard error
     ExitUsage = 2,  // bad usage
-    ExitDiffer = 3, // diff: there are differences
+    ExitDiffer = 3, // diff, check: there are differences
 };
 
-enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report, Export, Import };
+enum class Command : quint8 { Backup, Restore, Diff, Scan, Find, Get, Set, Log, Monitor, Report, Export, Import, Check, Apply };
 
 // The command line, checked: every value is in range and every option
 // belongs to its command.
 struct CtlOptions
 {
     Command command = Command::Backup;
-    QStringList files;          // restore FILE, diff FILE [FILE2], report FILE..., export FILE, import FILE
+    QStringList files;          // restore FILE, diff FILE [FILE2], report FILE..., export FILE, import FILE,
+                                // check DESIGN, apply DESIGN
     QString port;               // empty: diff of two files
     qint32 baud = 9600;
-    QList<int> stations{1};     // backup may take several; the others one
+    QList<int> stations{1};     // backup, report, check and apply may take several; the others one
     QString output;             // backup, report, export, import -o
     QString base;               // import --base
     bool dryRun = false;
     bool includeAddress = false;
+    bool includeProbes = false; // check, apply: the probe ID table too
     bool json = false;
     bool quiet = false;
     int timeoutMs = 0;          // 0: the wait follows the line
@@ -45,7 +47,7 @@ struct CtlOptions
     ExchangeLogQuery logQuery;  // log, monitor: which lines
     QString pcap;               // monitor --pcap
     int durationS = 0;          // monitor --duration; 0: until Ctrl-C
-    QString design;             // report --against
+    QString design;             // report --against; check and apply: the file
     QString title;              // report --title, --site, --by
     QString site;
     QString by;

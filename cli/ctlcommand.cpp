@@ -101,7 +101,7 @@ QString CtlCommand::stopSentence(int station, LineStop stop, quint16 reg, int tr
 
 QString CtlCommand::silenceCause(int station)
 {
-    if (!m_session.transaction().statistics().sent)
+    if (!m_session.transaction().statistics().sent || !m_askStationZero)
         return {};
     // A nested loop: the sentence is wanted now, and the command has
     // finished its own work on the line.

@@ -72,6 +72,9 @@ protected:
     std::unique_ptr<ExchangeLog> m_log;
     std::unique_ptr<RegisterReader> m_reader;
     bool m_opened = false; // the line was opened: its statistics mean something
+    // A silent station's cause is asked of station 0; on a bus of several
+    // controllers every one of them answers it, and it tells nothing.
+    bool m_askStationZero = true;
 };
 
 // "channel 12 upper_limit (register 112)", or "register 4" for one that is

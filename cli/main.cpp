@@ -1,9 +1,12 @@
 // qv27ctl: a whole QV-27 controller in one command. Reads, saves, compares
-// and restores every setting; scans a bus; gets and sets single settings;
+// and restores every setting; checks and brings a bus of controllers to one
+// design; scans a bus; gets and sets single settings;
 // writes the commissioning report; turns a backup into a spreadsheet and back.
 
 #include "application.h"
+#include "applycommand.h"
 #include "backupcommand.h"
+#include "checkcommand.h"
 #include "commandline.h"
 #include "console.h"
 #include "diffcommand.h"
@@ -45,6 +48,8 @@ std::unique_ptr<CtlCommand> makeCommand(const CtlOptions &options, Console &cons
     case Command::Report: return std::make_unique<ReportCommand>(options, console);
     case Command::Export: return std::make_unique<ExportCommand>(options, console);
     case Command::Import: return std::make_unique<ImportCommand>(options, console);
+    case Command::Check: return std::make_unique<CheckCommand>(options, console);
+    case Command::Apply: return std::make_unique<ApplyCommand>(options, console);
     }
     return nullptr;
 }

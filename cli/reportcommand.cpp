@@ -1,6 +1,7 @@
 #include "reportcommand.h"
 
 #include "backupfile.h"
+#include "design.h"
 #include "reportpdf.h"
 #include "settingtable.h"
 
@@ -41,13 +42,18 @@ bool ReportCommand::loadDesign()
 {
     if (m_options.design.isEmpty())
         return true;
-    const BackupFileRead file = loadBackupFile(m_options.design);
-    if (!file.ok()) {
-        m_console.error(tr("--against %1：%2；未写出报告").arg(m_options.design, file.problem.message));
+    const DesignRead read = ::loadDesign(m_options.design);
+    if (!read.ok()) {
+        m_console.error(tr("--against %1：%2；未写出报告").arg(m_options.design, read.problem));
         return false;
     }
-    m_design = file.backup;
+    // Several controllers share the design but each keeps its own address,
+    // baud rate and probes, as check compares them; one controller is
+    // compared with all the design holds.
+    const bool bus = (m_options.files.isEmpty() ? m_options.stations.size() : m_options.files.size()) > 1;
+    m_design = Backup{0, {}, bus ? designTarget(read.design) : read.design.values};
     m_designName = QFileInfo(m_options.design).fileName();
+    m_report.summary = bus;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "backup.h"
 #include "backupfile.h"
+#include "restorerow.h"
 #include "texttable.h"
 
 #include <algorithm>
@@ -66,30 +67,6 @@ void RestoreCommand::showProgress(RestoreResult::Stage stage, int done, int tota
     }
 }
 
-RestoreCommand::RowStatus RestoreCommand::status(const SettingDifference &difference) const
-{
-    const RestoreResult &result = m_job->result();
-    const RegisterWrite &write = result.write;
-    const bool heldBack = std::any_of(result.heldBack.begin(), result.heldBack.end(),
-                                      [&](const SettingDifference &d) { return d.at == difference.at; });
-    if (heldBack)
-        return {RowStatus::HeldBack, tr("否：需要 --include-address")};
-    const QList<quint16> &regs = difference.registers;
-    for (quint16 reg : regs)
-        if (write.refused.contains(reg))
-            return {RowStatus::Refused,
-                    tr("否：被拒绝（异常码 %1）").arg(exceptionCode(write.refused.value(reg)))};
-    if (write.verified(regs))
-        return {RowStatus::Verified, tr("是")};
-    if (std::any_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.unanswered.contains(reg); }))
-        return {RowStatus::Unanswered, tr("不明：已发送，无应答")};
-    if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
-        return {RowStatus::NotWritten, tr("未写入")};
-    if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.readBack.contains(reg); }))
-        return {RowStatus::Differs, tr("否：读回 %1").arg(settingText(difference.at, result.controllerValues(), ValueNotation::File))};
-    return {RowStatus::NotReadBack, tr("已写入，未读回")};
-}
-
 QStringList RestoreCommand::problems()
 {
     const RestoreResult &result = m_job->result();
@@ -103,8 +80,8 @@ QStringList RestoreCommand::problems()
         return sentences;
     }
     for (const SettingDifference &difference : result.differences) {
-        const RowStatus row = status(difference);
-        if (row.kind == RowStatus::Refused || row.kind == RowStatus::Differs)
+        const RestoreRow row = restoreRow(result, difference);
+        if (row.kind == RestoreRow::Refused || row.kind == RestoreRow::Differs)
             sentences << tr("%1，%2 设为 %3：%4")
                              .arg(place(result.station), settingLabel(difference.at),
                                   settingText(difference.at, result.target, ValueNotation::File), row.text);
@@ -150,7 +127,7 @@ void RestoreCommand::restored()
                 QStringList row{settingLabel(difference.at), settingText(difference.at, result.before.values, ValueNotation::File),
                                 settingText(difference.at, result.target, ValueNotation::File)};
                 if (!m_options.dryRun)
-                    row << status(difference).text;
+                    row << restoreRow(result, difference).text;
                 rows << row;
             }
             m_console.write(textTable(rows).toUtf8());

@@ -22,16 +22,8 @@ public:
     void cancel() override;
 
 private:
-    struct RowStatus
-    {
-        enum Kind : quint8 { Verified, HeldBack, Refused, Unanswered, NotWritten, Differs, NotReadBack };
-        Kind kind;
-        QString text;
-    };
-
     void showProgress(RestoreResult::Stage stage, int done, int total);
     void restored();
-    RowStatus status(const SettingDifference &difference) const;
     QStringList problems();
     QString noDifferenceLine() const;
 

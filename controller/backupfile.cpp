@@ -36,6 +36,8 @@ QString keyOf(const Setting &setting)
 class Reader
 {
 public:
+    // A partial file holds what it holds: only format and version must be there.
+    explicit Reader(bool partial = false) : m_partial(partial) {}
     BackupFileRead read(const QByteArray &bytes);
 
 private:
@@ -45,10 +47,12 @@ private:
     std::optional<int> wholeNumber(const QJsonObject &object, const QString &key, const QString &where, int min,
                                    int max, BackupFileProblem::Kind outside);
     bool readHeader(const QJsonObject &root);
+    bool readStation(const QJsonObject &root);
     bool readSetting(const Setting &setting, int index, const QJsonObject &object, const QString &where);
     bool readDevice(const QJsonObject &root);
     bool readEntries(const QJsonObject &root, const QString &arrayKey, const QString &numberKey, SettingScope scope);
 
+    const bool m_partial;
     BackupFileRead m_read;
 };
 
@@ -147,6 +151,10 @@ bool Reader::readHeader(const QJsonObject &root)
                    {}))
         return false;
 
+    if (m_partial && !root.contains(Key::saved) && !root.contains(Key::station))
+        return true;
+    if (m_partial && !root.contains(Key::saved))
+        return readStation(root);
     const std::optional<QJsonValue> saved = take(root, Key::saved, {});
     if (!saved)
         return false;
@@ -155,7 +163,13 @@ bool Reader::readHeader(const QJsonObject &root)
         return fail(BackupFileProblem::WrongType, Key::saved,
                     Text::tr("saved 须为 ISO 8601 格式的日期时间，如 2026-12-13T10:46:00Z"));
     m_read.backup.saved = when;
+    if (m_partial && !root.contains(Key::station))
+        return true;
+    return readStation(root);
+}
 
+bool Reader::readStation(const QJsonObject &root)
+{
     const std::optional<int> station = wholeNumber(root, Key::station, {}, 0, 255, BackupFileProblem::OutOfRange);
     if (!station)
         return false;
@@ -166,6 +180,8 @@ bool Reader::readHeader(const QJsonObject &root)
 bool Reader::readSetting(const Setting &setting, int index, const QJsonObject &object, const QString &where)
 {
     const QString key = backupEntryKey(setting);
+    if (m_partial && !object.contains(key))
+        return true;
     const std::optional<QJsonValue> value = take(object, key, where);
     if (!value)
         return false;
@@ -184,6 +200,8 @@ bool Reader::readSetting(const Setting &setting, int index, const QJsonObject &o
 
 bool Reader::readDevice(const QJsonObject &root)
 {
+    if (m_partial && !root.contains(Key::device))
+        return true;
     const std::optional<QJsonValue> device = take(root, Key::device, {});
     if (!device)
         return false;
@@ -210,13 +228,15 @@ bool Reader::readEntries(const QJsonObject &root, const QString &arrayKey, const
     const int last = lastIndex(*settings.first());
     const int count = last - first + 1;
 
+    if (m_partial && !root.contains(arrayKey))
+        return true;
     const std::optional<QJsonValue> value = take(root, arrayKey, {});
     if (!value)
         return false;
     if (!value->isArray())
         return fail(BackupFileProblem::WrongType, arrayKey, Text::tr("%1 须为 %2 项的列表").arg(arrayKey).arg(count));
     const QJsonArray entries = value->toArray();
-    if (entries.size() != count)
+    if (entries.size() != count && !(m_partial && entries.size() < count))
         return fail(BackupFileProblem::Count, arrayKey,
                     Text::tr("%1 有 %2 项：备份应有 %3 项，%4 为 %5 到 %6")
                         .arg(arrayKey)
@@ -308,6 +328,11 @@ QByteArray backupJson(const Backup &backup, QString *problem)
 BackupFileRead readBackupJson(const QByteArray &bytes)
 {
     return Reader().read(bytes);
+}
+
+BackupFileRead readPartialBackupJson(const QByteArray &bytes)
+{
+    return Reader(true).read(bytes);
 }
 
 QString backupSavedText(const QDateTime &saved)

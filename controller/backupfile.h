@@ -57,6 +57,10 @@ QString backupRefusal(const Backup &backup);
 QByteArray backupJson(const Backup &backup, QString *problem = nullptr);
 
 BackupFileRead readBackupJson(const QByteArray &bytes);
+// The same file with any of its settings left out, and saved, station, whole
+// tables or channels and slots with them: a design of some settings. What
+// it holds is checked as strictly as a whole file.
+BackupFileRead readPartialBackupJson(const QByteArray &bytes);
 
 // The time of saving as the file writes it: ISO 8601 in UTC, whole seconds
 // as a rule; a time read from a file keeps its own milliseconds.

@@ -38,3 +38,7 @@ QByteArray backupCsv(const Backup &backup, QString *problem = nullptr);
 // returned. Without a base the sheet must hold all a backup holds; with
 // one, the sheet's values replace the base's and the rest is the base's.
 BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base = nullptr);
+
+// A sheet of some settings only (a channel table of limits, say): what it
+// holds, every cell checked as above; station and saved may be left out.
+BackupSheetRead readPartialBackupCsv(const QByteArray &bytes);

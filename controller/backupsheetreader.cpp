@@ -76,7 +76,9 @@ enum class Table : quint8 { None, Device, Channels, Slots };
 class SheetReader
 {
 public:
-    SheetReader(QChar separator, const Backup *base);
+    // A partial sheet holds what it holds; without one, a setting missing from
+    // both the sheet and the base is a fault.
+    SheetReader(QChar separator, const Backup *base, bool partial = false);
     BackupSheetRead read(const QList<QStringList> &records);
 
 private:
@@ -91,6 +93,7 @@ private:
 
     const QChar m_separator;
     const Backup *m_base;
+    const bool m_partial;
     QString m_problem;
 
     Table m_table = Table::None;
@@ -105,7 +108,8 @@ private:
     bool m_seen[3] = {};           // a device, channel, slot table was found
 };
 
-SheetReader::SheetReader(QChar separator, const Backup *base) : m_separator(separator), m_base(base)
+SheetReader::SheetReader(QChar separator, const Backup *base, bool partial)
+    : m_separator(separator), m_base(base), m_partial(partial)
 {
 }
 
@@ -306,7 +310,7 @@ BackupSheetRead SheetReader::read(const QList<QStringList> &records)
     }
     if (!anything)
         return {{}, Text::tr("表格是空的")};
-    if (const QString absent = missing(); !absent.isEmpty())
+    if (const QString absent = m_partial ? QString() : missing(); !absent.isEmpty())
         return {{}, absent};
 
     Backup backup;
@@ -318,7 +322,9 @@ BackupSheetRead SheetReader::read(const QList<QStringList> &records)
 
 } // namespace
 
-BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base)
+namespace {
+
+BackupSheetRead readSheet(const QByteArray &bytes, const Backup *base, bool partial)
 {
     // A byte-order mark at the start is dropped by the decoder.
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -329,5 +335,17 @@ BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base)
     const CsvRecords records = readCsvRecords(text, separator);
     if (!records.ok())
         return {{}, Text::tr("第 %1 行：引号没有配对").arg(records.badRow)};
-    return SheetReader(separator, base).read(records.records);
+    return SheetReader(separator, base, partial).read(records.records);
+}
+
+} // namespace
+
+BackupSheetRead readBackupCsv(const QByteArray &bytes, const Backup *base)
+{
+    return readSheet(bytes, base, false);
+}
+
+BackupSheetRead readPartialBackupCsv(const QByteArray &bytes)
+{
+    return readSheet(bytes, nullptr, true);
 }

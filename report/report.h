@@ -25,4 +25,7 @@ struct Report
     QString by;      // the technician, on every page's signature line
     QDateTime made;
     QList<ReportSection> sections; // one controller each, each from a new page
+    // Several controllers against one design: a first page with every
+    // station and how far it is from the design.
+    bool summary = false;
 };

@@ -245,7 +245,12 @@ bool writeReportPdf(const Report &report, const QString &path, QString *error)
     if (report.sections.isEmpty())
         return fail(Text::tr("报告中没有控制器"));
 
+    // The summary, when there is one, is laid out as a section of its own
+    // before the controllers'.
     QList<SectionContent> contents;
+    if (report.summary)
+        contents.append({summaryHeader(report), {summaryTable(report)}});
+    const int first = report.summary ? 1 : 0;
     for (const ReportSection &section : report.sections)
         contents.append({reportHeader(report, section), reportTables(section)});
 
@@ -282,8 +287,10 @@ bool writeReportPdf(const Report &report, const QString &path, QString *error)
         if (p > 0)
             writer.newPage();
         const ReportPage &page = pages[p];
-        const ReportSection &section = report.sections[page.section];
-        const QString footerLeft = Text::tr("%1 · 站 %2").arg(title).arg(section.backup.station);
+        const QString footerLeft =
+            page.section < first
+                ? Text::tr("%1 · %2").arg(title, summaryFooterText())
+                : Text::tr("%1 · 站 %2").arg(title).arg(report.sections[page.section - first].backup.station);
         sheet.paintPage(page, contents[page.section], footerLeft, report.by, int(p + 1), int(pages.size()));
     }
     painter.end();

@@ -147,6 +147,47 @@ QList<ReportTable> reportTables(const ReportSection &section)
     return tables;
 }
 
+int differenceCount(const ReportSection &section)
+{
+    return int(differingSettings(section).size());
+}
+
+ReportHeader summaryHeader(const Report &report)
+{
+    ReportHeader header;
+    header.title = report.title.isEmpty() ? defaultReportTitle() : report.title;
+    if (!report.site.isEmpty())
+        header.lines.append(Text::tr("现场：%1").arg(report.site));
+    header.lines.append(Text::tr("报告日期：%1").arg(dateTimeText(report.made)));
+    if (!report.sections.isEmpty() && report.sections.first().design)
+        header.lines.append(Text::tr("设计：%1").arg(report.sections.first().designName));
+    const qsizetype inStep = std::count_if(report.sections.begin(), report.sections.end(),
+                                           [](const ReportSection &section) { return differenceCount(section) == 0; });
+    header.lines.append(Text::tr("控制器：%1 台，与设计一致 %2 台").arg(report.sections.size()).arg(inStep));
+    header.lines.append(Text::tr("工具：%1").arg(toolText()));
+    return header;
+}
+
+ReportTable summaryTable(const Report &report)
+{
+    ReportTable table;
+    table.heading = Text::tr("总览：各控制器与设计比较（通信地址、波特率和 ID 表为各站自己的，不比较）");
+    table.head = {Text::tr("站地址"), Text::tr("来源"), Text::tr("与设计比较")};
+    table.weights = {14, 56, 30};
+    for (const ReportSection &section : report.sections) {
+        const int differing = differenceCount(section);
+        table.rows.append({{QString::number(section.backup.station), section.source,
+                            differing == 0 ? Text::tr("一致") : Text::tr("%1 项不同").arg(differing)},
+                           {false, false, differing != 0}});
+    }
+    return table;
+}
+
+QString summaryFooterText()
+{
+    return Text::tr("总览");
+}
+
 QString defaultReportTitle()
 {
     return Text::tr("QV-27 温度报警控制器调试报告");

@@ -37,6 +37,13 @@ struct ReportHeader
 ReportHeader reportHeader(const Report &report, const ReportSection &section);
 QList<ReportTable> reportTables(const ReportSection &section);
 
+// The summary page of a bus: every station, in step with the design or how
+// many settings differ.
+ReportHeader summaryHeader(const Report &report);
+ReportTable summaryTable(const Report &report);
+// The settings of a section that differ from its design; none without one.
+int differenceCount(const ReportSection &section);
+
 // The title when the report is given none.
 QString defaultReportTitle();
 // "ID in use": neither all 00 nor all FF.
@@ -48,3 +55,5 @@ QString technicianLabel();
 QString dateLabel();
 QString customerLabel();
 QString pageNumberText(int page, int pages);
+// The footer's words for the summary page, after the title.
+QString summaryFooterText();

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ApplyCommand</name>
+    <message>
+        <source>%1 只有每站各自的参数（%2），没有可写入的；未发送任何请求</source>
+        <translation>%1 holds only settings each station keeps its own (%2), nothing to write; nothing was sent</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading registers %2/%3</translation>
+    </message>
+    <message>
+        <source>站 %1：正在写入并读回 %2/%3</source>
+        <translation>station %1: writing and reading back %2/%3</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读回 %2/%3</source>
+        <translation>station %1: reading back %2/%3</translation>
+    </message>
+    <message>
+        <source>%1；未写入任何值</source>
+        <translation>%1; nothing was written</translation>
+    </message>
+    <message>
+        <source>站 %1：与设计一致，无需写入</source>
+        <translation>station %1: in step with the design, nothing to write</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>setting</translation>
+    </message>
+    <message>
+        <source>控制器</source>
+        <translation>controller</translation>
+    </message>
+    <message>
+        <source>设计</source>
+        <translation>design</translation>
+    </message>
+    <message>
+        <source>原值</source>
+        <translation>before</translation>
+    </message>
+    <message>
+        <source>新值</source>
+        <translation>after</translation>
+    </message>
+    <message>
+        <source>已校验</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>站 %1：</source>
+        <translation>station %1:</translation>
+    </message>
+    <message>
+        <source>站</source>
+        <translation>station</translation>
+    </message>
+    <message>
+        <source>已写入</source>
+        <translation>written</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>未能读出</source>
+        <translation>could not be read</translation>
+    </message>
+    <message>
+        <source>未询问</source>
+        <translation>not asked</translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
+    </message>
+</context>
+<context>
     <name>Backup</name>
     <message>
         <source>寄存器值 %1</source>
@@ -270,10 +353,230 @@
     </message>
 </context>
 <context>
+    <name>BusDesignDialog</name>
+    <message>
+        <source>参数</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>设计</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>控制器</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BusDesignPanel</name>
+    <message>
+        <source>一致</source>
+        <translation>in step</translation>
+    </message>
+    <message>
+        <source>%1 项不同</source>
+        <translation>%1 differ</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>未能读出</source>
+        <translation>could not be read</translation>
+    </message>
+    <message>
+        <source>把“查找控制器”找到的每个控制器与一个设计（参数备份或表格，可只含部分参数）比较</source>
+        <translation>Check every controller “Find controllers” found against a design (a backup file or a sheet, whole or partial)</translation>
+    </message>
+    <message>
+        <source>把一个设计写入“查找控制器”找到的每个控制器，并逐项读回；每站保留自己的通信地址、波特率和 ID 表</source>
+        <translation>Write a design to every controller “Find controllers” found and read each setting back; each station keeps its own address, baud rate and ID table</translation>
+    </message>
+    <message>
+        <source>请先按“查找控制器”找出线路上的控制器</source>
+        <translation>First press “Find controllers” to find the controllers on the line</translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
+    </message>
+    <message>
+        <source>%1 只有每站各自的参数（%2）：没有可比较或写入的</source>
+        <translation>%1 holds only settings each station keeps its own (%2): nothing to check or write</translation>
+    </message>
+    <message>
+        <source>无法以 %1 波特打开串口：%2</source>
+        <translation>Cannot open the port at %1 baud: %2</translation>
+    </message>
+    <message>
+        <source>串口没有打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>站</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>与设计比较</source>
+        <translation>Against the design</translation>
+    </message>
+    <message>
+        <source>已写入</source>
+        <translation>Written</translation>
+    </message>
+    <message>
+        <source>已校验</source>
+        <translation>Verified</translation>
+    </message>
+    <message>
+        <source>设计 %1</source>
+        <translation>Design %1</translation>
+    </message>
+    <message>
+        <source>正在读取 %1 个控制器……</source>
+        <translation>Reading %1 controllers…</translation>
+    </message>
+    <message>
+        <source>本站写完后停止……</source>
+        <translation>Stopping once this station is written…</translation>
+    </message>
+    <message>
+        <source>读取时串口连接中断</source>
+        <translation>The port connection was lost while reading</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>%1 个控制器中 %2 个与设计一致</source>
+        <translation>%2 of %1 controllers in step with the design</translation>
+    </message>
+    <message>
+        <source>站 %1：写入 %2 项参数</source>
+        <translation>Station %1: %2 settings to write</translation>
+    </message>
+    <message>
+        <source>站 %1：与设计一致，不写入</source>
+        <translation>Station %1: in step with the design, nothing to write</translation>
+    </message>
+    <message>
+        <source>站 %1：未能读出，不写入</source>
+        <translation>Station %1: could not be read, nothing written</translation>
+    </message>
+    <message>
+        <source>没有要写入的控制器</source>
+        <translation>No controller needs writing</translation>
+    </message>
+    <message>
+        <source>把设计 %1 写入这些控制器？<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+每个控制器保留自己的通信地址、波特率和 ID 表；写入的参数逐项读回校验。</source>
+        <translation>Write the design %1 to these controllers?<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Each controller keeps its own address, baud rate and ID table; every setting written is read back and checked.</translation>
+    </message>
+    <message>
+        <source>未写入</source>
+        <translation>Nothing written</translation>
+    </message>
+    <message>
+        <source>正在写入 %1 个控制器……</source>
+        <translation>Writing %1 controllers…</translation>
+    </message>
+    <message>
+        <source>已写入，一致</source>
+        <translation>written, in step</translation>
+    </message>
+    <message>
+        <source>写入时无应答</source>
+        <translation>no reply while writing</translation>
+    </message>
+    <message>
+        <source>%1 项未写好</source>
+        <translation>%1 not written right</translation>
+    </message>
+    <message>
+        <source>已写入 %1 个控制器，%2 个写好并校验</source>
+        <translation>Wrote %1 controllers, %2 written and verified</translation>
+    </message>
+    <message>
+        <source>写入时串口连接中断：%1</source>
+        <translation>The port connection was lost while writing: %1</translation>
+    </message>
+    <message>
+        <source>已取消：%1</source>
+        <translation>Cancelled: %1</translation>
+    </message>
+</context>
+<context>
     <name>BusListener</name>
     <message>
         <source>“%1”不是串口</source>
         <translation>&quot;%1&quot; is not a serial port</translation>
+    </message>
+</context>
+<context>
+    <name>CheckCommand</name>
+    <message>
+        <source>%1 只有每站各自的参数（%2），没有可比较的；未发送任何请求</source>
+        <translation>%1 holds only settings each station keeps its own (%2), nothing to compare; nothing was sent</translation>
+    </message>
+    <message>
+        <source>站 %1：正在读取寄存器 %2/%3</source>
+        <translation>station %1: reading registers %2/%3</translation>
+    </message>
+    <message>
+        <source>站 %1：与设计一致</source>
+        <translation>station %1: in step</translation>
+    </message>
+    <message numerus="yes">
+        <source>站 %1：%n 项不同</source>
+        <translation>
+            <numerusform>station %1: %n difference</numerusform>
+            <numerusform>station %1: %n differences</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>站 %1：无应答</source>
+        <translation>station %1: no reply</translation>
+    </message>
+    <message>
+        <source>站 %1：未能读出</source>
+        <translation>station %1: could not be read</translation>
+    </message>
+    <message>
+        <source>站 %1：未询问</source>
+        <translation>station %1: not asked</translation>
+    </message>
+    <message>
+        <source>站 %1 为 %2</source>
+        <translation>station %1 has %2</translation>
+    </message>
+    <message>
+        <source>%1：设计为 %2；%3</source>
+        <translation>%1: %2 in the design; %3</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
     </message>
 </context>
 <context>
@@ -376,6 +679,24 @@
     <message>
         <source>线路丢失了 %1 个请求：列表可能不全（无应答的站已各问过两次）</source>
         <translation>the line lost %1 requests: the list may be incomplete (each silent station was asked twice)</translation>
+    </message>
+</context>
+<context>
+    <name>Design</name>
+    <message>
+        <source>其中没有任何参数</source>
+        <translation>it holds no setting</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>DesignOutput</name>
+    <message>
+        <source>设计中的 %1 不比较也不写入：每个控制器保留自己的</source>
+        <translation>the design&apos;s %1 are neither compared nor written: each controller keeps its own</translation>
     </message>
 </context>
 <context>
@@ -507,6 +828,10 @@
     <message>
         <source>QV-27 参数备份或表格 (*.json *.csv)</source>
         <translation>QV-27 backups and sheets (*.json *.csv)</translation>
+    </message>
+    <message>
+        <source>选择设计（参数备份或表格，可只含部分参数）</source>
+        <translation>Choose a design (a backup file or a sheet, whole or partial)</translation>
     </message>
 </context>
 <context>
@@ -885,6 +1210,14 @@ Write them before closing?</translation>
     <message>
         <source>放弃</source>
         <translation>Discard</translation>
+    </message>
+    <message>
+        <source>对照设计…</source>
+        <translation>Check…</translation>
+    </message>
+    <message>
+        <source>应用设计…</source>
+        <translation>Apply…</translation>
     </message>
 </context>
 <context>
@@ -1500,6 +1833,42 @@ Port: %1<byte value="xd"/>
     <message>
         <source>第 %1 页，共 %2 页</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>控制器：%1 台，与设计一致 %2 台</source>
+        <translation>Controllers: %1, in step with the design: %2</translation>
+    </message>
+    <message>
+        <source>总览：各控制器与设计比较（通信地址、波特率和 ID 表为各站自己的，不比较）</source>
+        <translation>Summary: each controller against the design (address, baud rate and ID table are each station&apos;s own and not compared)</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>与设计比较</source>
+        <translation>Against the design</translation>
+    </message>
+    <message>
+        <source>一致</source>
+        <translation>in step</translation>
+    </message>
+    <message>
+        <source>%1 项不同</source>
+        <translation>%1 differ</translation>
+    </message>
+    <message>
+        <source>总览</source>
+        <translation>Summary</translation>
     </message>
 </context>
 <context>
@@ -2615,10 +2984,6 @@ Save anyway?</translation>
         <translation>The line&apos;s baud rate (default 9600).</translation>
     </message>
     <message>
-        <source>restore：只列出差异，不写入。</source>
-        <translation>restore: print the differences and write nothing.</translation>
-    </message>
-    <message>
         <source>restore：也写入通信地址和波特率（最后写入）。</source>
         <translation>restore: write the address and baud rate too, last.</translation>
     </message>
@@ -2715,14 +3080,6 @@ Save anyway?</translation>
         <translation>--channel %1 does not apply to %2: from %3 to %4</translation>
     </message>
     <message>
-        <source>scan、find、diff、get：输出 JSON。</source>
-        <translation>scan, find, diff, get: print JSON.</translation>
-    </message>
-    <message>
-        <source>scan、find：要询问的站（默认 1-247）。</source>
-        <translation>scan, find: the stations to ask (default 1-247).</translation>
-    </message>
-    <message>
         <source>find：依次尝试的波特率（默认 9600,19200,4800,38400,2400,57600,1200,115200,600,300）。</source>
         <translation>find: the baud rates to try, in order (default 9600,19200,4800,38400,2400,57600,1200,115200,600,300).</translation>
     </message>
@@ -2783,6 +3140,30 @@ Save anyway?</translation>
         <translation>report needs backup files, or --port to read the controllers</translation>
     </message>
     <message>
+        <source>backup：要写入的文件，多个站时为文件夹；report：要写入的 PDF；export、import：要写入的文件。</source>
+        <translation>backup: the file to write, or the folder for several stations; report: the PDF to write; export, import: the file to write.</translation>
+    </message>
+    <message>
+        <source>import：表格中没有的参数取自这个备份文件。</source>
+        <translation>import: the settings the sheet leaves out are taken from this backup file.</translation>
+    </message>
+    <message>
+        <source>export 需要 -o FILE.csv</source>
+        <translation>export needs -o FILE.csv</translation>
+    </message>
+    <message>
+        <source>import 需要 -o FILE.json</source>
+        <translation>import needs -o FILE.json</translation>
+    </message>
+    <message>
+        <source>export 需要一个备份文件或 --port</source>
+        <translation>export needs a backup file or --port</translation>
+    </message>
+    <message>
+        <source>log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。</source>
+        <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
+    </message>
+    <message>
         <source>通过 Modbus RTU 读取、保存、比较和恢复 QV-27 控制器的全部参数。
 
 命令：
@@ -2793,6 +3174,11 @@ Save anyway?</translation>
       写入与 FILE 不同的参数，逐个读回，列出改动。
   diff FILE --port P [--station S]  或  diff FILE1 FILE2
       列出差异；有差异时退出码为 3。
+  check DESIGN --port P --stations LIST [--include-probes] [--json]
+      逐站读取并与设计（备份文件或表格，可只含部分参数）比较，按参数列出各站的差异。
+  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]
+      逐站写入与设计不同的参数并读回；一站失败不影响其他站；再次运行只写入尚未写好的。
+      每站保留自己的通信地址、波特率和 ID 表：设计中的这些参数不比较、不写入。
   scan --port P [--stations 1-247]
       列出有应答的控制器及其通道数。
   find --port P [--bauds LIST] [--stations 1-247]
@@ -2819,8 +3205,8 @@ Save anyway?</translation>
 通信地址和波特率会改变与控制器通信的方式：restore
 只在给出 --include-address 时写入它们，并且最后写入。
 
-退出码：0 完成并已校验（diff：无差异），1 出错，2 用法错误，
-3 diff 发现差异。</source>
+退出码：0 完成并已校验（diff、check：无差异），1 出错，2 用法错误，
+3 diff、check 发现差异。</source>
         <translation>Reads, saves, compares and restores every setting of QV-27 controllers over Modbus RTU.
 
 Commands:
@@ -2831,6 +3217,14 @@ Commands:
       Write the settings that differ from FILE, read each one back, print what changed.
   diff FILE --port P [--station S]  or  diff FILE1 FILE2
       Print the differences; exit 3 when there are some.
+  check DESIGN --port P --stations LIST [--include-probes] [--json]
+      Read each station and compare it with the design (a backup file or a sheet, whole
+      or partial); print the differences by setting across the stations.
+  apply DESIGN --port P --stations LIST [--dry-run] [--include-probes] [--json]
+      Write what differs from the design to each station and read it back; a station
+      that fails does not stop the others; run again, it writes only what is not in yet.
+      Each station keeps its own address, baud rate and ID table: the design&apos;s are
+      neither compared nor written.
   scan --port P [--stations 1-247]
       List the controllers that answer, with their channel count.
   find --port P [--bauds LIST] [--stations 1-247]
@@ -2862,44 +3256,48 @@ Settings, in the backup file&apos;s names and units:
 The address and the baud rate change how the controller is reached: restore
 writes them only with --include-address, and last.
 
-Exit status: 0 done and verified (diff: no differences), 1 error, 2 bad usage,
-3 diff found differences.</translation>
+Exit status: 0 done and verified (diff, check: no differences), 1 error, 2 bad usage,
+3 diff or check found differences.</translation>
     </message>
     <message>
-        <source>backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import。</source>
-        <translation>backup, restore, diff, scan, find, get, set, log, monitor, report, export or import.</translation>
+        <source>backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import。</source>
+        <translation>backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import.</translation>
     </message>
     <message>
-        <source>backup：要写入的文件，多个站时为文件夹；report：要写入的 PDF；export、import：要写入的文件。</source>
-        <translation>backup: the file to write, or the folder for several stations; report: the PDF to write; export, import: the file to write.</translation>
+        <source>restore、apply：只列出差异，不写入。</source>
+        <translation>restore, apply: print the differences and write nothing.</translation>
     </message>
     <message>
-        <source>import：表格中没有的参数取自这个备份文件。</source>
-        <translation>import: the settings the sheet leaves out are taken from this backup file.</translation>
+        <source>check、apply：也比较设计中的 ID 表；apply 只能用于一个站。</source>
+        <translation>check, apply: take the design&apos;s ID table too; apply only to one station.</translation>
     </message>
     <message>
-        <source>未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
-        <translation>no command given: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
+        <source>scan、find、diff、get、check、apply：输出 JSON。</source>
+        <translation>scan, find, diff, get, check, apply: print JSON.</translation>
     </message>
     <message>
-        <source>没有命令 %1：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import</source>
-        <translation>no command %1: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import</translation>
+        <source>scan、find：要询问的站（默认 1-247）；check、apply、report：总线上的站，如 1,4,7-12。</source>
+        <translation>scan, find: the stations to ask (default 1-247); check, apply, report: the stations of the bus, such as 1,4,7-12.</translation>
     </message>
     <message>
-        <source>export 需要 -o FILE.csv</source>
-        <translation>export needs -o FILE.csv</translation>
+        <source>未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import</source>
+        <translation>no command given: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import</translation>
     </message>
     <message>
-        <source>import 需要 -o FILE.json</source>
-        <translation>import needs -o FILE.json</translation>
+        <source>没有命令 %1：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import</source>
+        <translation>no command %1: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import</translation>
     </message>
     <message>
-        <source>export 需要一个备份文件或 --port</source>
-        <translation>export needs a backup file or --port</translation>
+        <source>%1 需要 --stations 给出总线上的站，如 1,4,7-12</source>
+        <translation>%1 needs --stations, the stations of the bus, such as 1,4,7-12</translation>
     </message>
     <message>
-        <source>log、monitor：只列出写入（功能码 5、6、15、16、22 和 23；本工具只发送 6 和 16）。</source>
-        <translation>log, monitor: only writes (functions 5, 6, 15, 16, 22 and 23; the tool itself sends only 6 and 16).</translation>
+        <source>report 用 --station 或 --stations，不能两个都用</source>
+        <translation>report takes --station or --stations, not both</translation>
+    </message>
+    <message>
+        <source>--include-probes 只能用于一个站：每个控制器有自己的探头 ID</source>
+        <translation>--include-probes takes one station only: each controller has probe IDs of its own</translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,10 @@ QString chooseBackupFile(QWidget *parent, FileChoice choice, const QString &sugg
                                             QStringList{Text::tr("QV-27 参数备份或表格 (*.json *.csv)"), backups,
                                                         Text::tr("CSV (*.csv)"), all}
                                                 .join(QStringLiteral(";;")));
+    case FileChoice::Design:
+        return QFileDialog::getOpenFileName(parent, Text::tr("选择设计（参数备份或表格，可只含部分参数）"), suggested,
+                                            QStringList{Text::tr("QV-27 参数备份或表格 (*.json *.csv)"), all}
+                                                .join(QStringLiteral(";;")));
     }
     return QString();
 }

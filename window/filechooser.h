@@ -7,7 +7,7 @@
 
 class QWidget;
 
-enum class FileChoice : quint8 { SaveBackup, LoadBackup, CompareBackup };
+enum class FileChoice : quint8 { SaveBackup, LoadBackup, CompareBackup, Design };
 
 // Where the window asks for a backup file: the path chosen, or an empty text
 // when the operator cancels. The program asks with a file dialog; tests give

@@ -190,6 +190,9 @@ const Control controls[] = {
     {Kind::Check, "writesOnlyBox", tab4, 3720, 2340, 1560, 330, QT_TRANSLATE_NOOP("Form1", "只看写入")},
     {Kind::Button, "savePcapButton", tab4, 5340, 2310, 900, 390, QT_TRANSLATE_NOOP("Form1", "保存…")},
     {Kind::Button, "clearHeardButton", tab4, 6300, 2310, 900, 390, QT_TRANSLATE_NOOP("Form1", "清空")},
+    // One design for every controller found above.
+    {Kind::Button, "checkDesignButton", tab4, 7320, 2310, 930, 390, QT_TRANSLATE_NOOP("Form1", "对照设计…")},
+    {Kind::Button, "applyDesignButton", tab4, 8295, 2310, 930, 390, QT_TRANSLATE_NOOP("Form1", "应用设计…")},
     {Kind::View, "heardView", tab4, 120, 2760, 6180, 1470, ""},
     {Kind::Chart, "responseChart", tab4, 6420, 2760, 2805, 1470, ""},
 };

@@ -39,6 +39,8 @@ public:
         m_switchBaud = std::move(switchBaud);
     }
     bool running() const { return m_finder && m_finder->running(); }
+    // The controllers the last search found, in the order found.
+    QList<FoundController> foundControllers() const { return m_found; }
     // Another run has the line: nothing is started here meanwhile.
     void setLineTaken(bool taken);
     void abandon();

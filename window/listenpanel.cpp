@@ -103,16 +103,20 @@ ListenPanel::~ListenPanel() = default;
 
 void ListenPanel::fitRow(QWidget &form)
 {
-    constexpr int gap = 8;
+    constexpr int gap = 6;
     constexpr int labelGap = 4;
     int x = controlOf<QWidget>(form, "stopListenButton")->geometry().right() + 1 + gap;
-    for (const char *name : {"listenStationLabel", "listenStation", "writesOnlyBox", "savePcapButton", "clearHeardButton"}) {
-        auto *widget = controlOf<QWidget>(form, name);
+    for (const char *name : {"listenStationLabel", "listenStation", "writesOnlyBox", "savePcapButton",
+                             "clearHeardButton", "checkDesignButton", "applyDesignButton"}) {
+        auto *widget = form.findChild<QWidget *>(QString::fromLatin1(name));
+        if (!widget)
+            continue;
         QRect place = widget->geometry();
-        const bool caption = qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget);
         place.moveLeft(x);
-        if (caption)
-            place.setWidth(std::max(place.width(), widget->sizeHint().width()));
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget))
+            place.setWidth(widget->sizeHint().width());
+        else if (qobject_cast<QLineEdit *>(widget))
+            place.setWidth(std::min(place.width(), widget->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12));
         widget->setGeometry(place);
         x = place.right() + 1 + (qobject_cast<QLabel *>(widget) ? labelGap : gap);
     }

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "busdesignpanel.h"
+
 #include "catalogue.h"
 #include "channelcount.h"
 #include "dropdownlist.h"
@@ -61,6 +63,8 @@ Form1::Form1(QWidget *parent)
     m_wholeController->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_lineTab = std::make_unique<LineTab>(*this, m_transaction, m_port);
     m_lineTab->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
+    m_busDesign = std::make_unique<BusDesignPanel>(*this, m_transaction, m_port, [this] { return m_lineTab->foundControllers(); });
+    m_busDesign->setBaudSwitch([this](qint32 baud, QString *error) { return switchBaud(baud, error); });
     m_listen = std::make_unique<ListenPanel>(*this);
     m_listen->setPortCloser([this] { closePort(); });
 
@@ -81,12 +85,23 @@ Form1::Form1(QWidget *parent)
         lockForRun(running);
     });
     connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_listen.get(), &ListenPanel::setLineTaken);
+    connect(m_busDesign.get(), &BusDesignPanel::message, this, &Form1::showMessage);
+    connect(m_busDesign.get(), &BusDesignPanel::runningChanged, this, [this](bool running) {
+        // A design run has the line, as a search has.
+        control<QWidget>("SSTab1Tab3")->setEnabled(!running);
+        m_lineTab->setLineTaken(running);
+        m_listen->setLineTaken(running);
+        lockForRun(running);
+    });
+    connect(m_wholeController.get(), &WholeControllerTab::runningChanged, m_busDesign.get(), &BusDesignPanel::setLineTaken);
+    connect(m_lineTab.get(), &LineTab::runningChanged, m_busDesign.get(), &BusDesignPanel::setLineTaken);
     connect(m_listen.get(), &ListenPanel::message, this, &Form1::showMessage);
     connect(m_listen.get(), &ListenPanel::listeningChanged, this, [this](bool listening) {
         // Listening sends nothing: every request and run waits, and says why
         // where the operator looks, beside the grey buttons.
         control<QWidget>("SSTab1Tab3")->setEnabled(!listening);
         m_lineTab->setLineTaken(listening);
+        m_busDesign->setLineTaken(listening);
         lockForRun(listening);
         const QString why = listening ? tr("正在监听 %1（不发送）：在“线路”页按“停止”后才能发送请求")
                                             .arg(m_portList->currentText())
@@ -102,7 +117,7 @@ Form1::Form1(QWidget *parent)
     connect(&m_transaction, &Transaction::finished, this, [this](const ExchangeResult &result) {
         m_heard.note(result);
         // A run's reads are its own to tell: the boxes are the buttons'.
-        if (!m_wholeController->running() && !m_lineTab->running())
+        if (!m_wholeController->running() && !m_lineTab->running() && !m_busDesign->running())
             m_unanswered->finished(result);
         noteOutcome(result);
     });
@@ -141,8 +156,10 @@ void Form1::growAddedTabs()
     m_growth->follow(tab, control<QWidget>("foundList"), Follow{0, 0.5, 0, 1, 0, 0});
     m_growth->follow(tab, control<QWidget>("lineStatistics"), Follow{0.5, 0.5, 0, 1, 0, 0});
     m_growth->follow(tab, control<QWidget>("findStatus"), Follow{0, 1, 1, 0, 0, 0});
+    m_growth->follow(tab, control<QWidget>("resetStatsButton"), Follow{1, 0, 0, 0, 0, 0});
     for (const char *name : {"listenButton", "stopListenButton", "listenStationLabel", "listenStation",
-                             "writesOnlyBox", "savePcapButton", "clearHeardButton"})
+                             "writesOnlyBox", "savePcapButton", "clearHeardButton", "checkDesignButton",
+                             "applyDesignButton"})
         m_growth->follow(tab, control<QWidget>(name), Follow{0, 0, 1, 0, 0, 0});
     m_growth->follow(tab, control<QWidget>("heardView"), Follow{0, 1, 1, 0, 0, 1});
     m_growth->follow(tab, control<QWidget>("responseChart"), Follow{1, 0, 1, 0, 0, 1});
@@ -156,6 +173,7 @@ void Form1::closeEvent(QCloseEvent *event)
     }
     m_wholeController->abandon();
     m_lineTab->abandon();
+    m_busDesign->abandon();
     m_listen->stop(); // first: the port box goes back to the window's own port
     keepInMemory();
     m_transaction.abandon();
@@ -182,7 +200,8 @@ void Form1::setMessageSink(MessageSink sink)
 void Form1::setQuestionSink(QuestionSink sink)
 {
     m_ask = sink;
-    m_wholeController->setQuestionSink(std::move(sink));
+    m_wholeController->setQuestionSink(sink);
+    m_busDesign->setQuestionSink(std::move(sink));
 }
 
 void Form1::setReportHeadingSink(ReportHeadingSink sink)
@@ -192,7 +211,8 @@ void Form1::setReportHeadingSink(ReportHeadingSink sink)
 
 void Form1::setFileChooser(FileChooser chooser)
 {
-    m_wholeController->setFileChooser(std::move(chooser));
+    m_wholeController->setFileChooser(chooser);
+    m_busDesign->setFileChooser(std::move(chooser));
 }
 
 namespace {
@@ -301,7 +321,7 @@ bool Form1::confirmStationZero(const QString &button)
 void Form1::showPortControls(const PortControls &controls)
 {
     const bool running = (m_wholeController && m_wholeController->running()) || (m_lineTab && m_lineTab->running())
-                         || (m_listen && m_listen->listening());
+                         || (m_listen && m_listen->listening()) || (m_busDesign && m_busDesign->running());
     m_portList->setEnabled(controls.portListEnabled);
     m_openButton->setEnabled(controls.openEnabled && !running);
     m_closeButton->setEnabled(controls.closeEnabled && !running);

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class BusDesignPanel;
 class Catalogue;
 class DropDownList;
 class ExchangeLog;
@@ -54,7 +55,8 @@ public:
     void setChoiceSink(ChoiceSink sink) { m_choose = std::move(sink); }
     // Where the fourth tab asks for a report's heading instead of a dialog.
     void setReportHeadingSink(ReportHeadingSink sink);
-    // Where the fourth tab asks for its backup files instead of a file dialog.
+    // Where the fourth tab asks for its backup files, and the fifth for a
+    // design, instead of a file dialog.
     void setFileChooser(FileChooser chooser);
     // Takes what the technician chose last time from `settings` (port, baud
     // rate, station, the added tabs' size, folders) and keeps it there when
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<WholeControllerTab> m_wholeController;
     std::unique_ptr<GrowingTab> m_growth;
     std::unique_ptr<LineTab> m_lineTab;
+    std::unique_ptr<BusDesignPanel> m_busDesign;
     std::unique_ptr<ListenPanel> m_listen;
     std::unique_ptr<UnansweredMarks> m_unanswered;
     ExchangeLog *m_log = nullptr;

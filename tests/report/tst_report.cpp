@@ -123,6 +123,7 @@ private slots:
     void badInputLeavesNoReport_data();
     void badInputLeavesNoReport();
     void reportOfAControllerOnTheLine();
+    void reportOfABusOpensWithItsSummary();
 
 private:
     QTemporaryDir m_dir;
@@ -433,6 +434,40 @@ void TestReport::reportOfAControllerOnTheLine()
     QVERIFY2(text.contains(QStringLiteral("Source: station 5 on %1").arg(sim.slavePath())), qPrintable(text.left(2000)));
     QVERIFY(hasLine(text, {"12", "31.2", "-3.6", "12", "243", "1.2"}));
     QVERIFY(hasLine(text, {"Upper limit, channel 3", "31", "30.3", "°C"}));
+}
+
+void TestReport::reportOfABusOpensWithItsSummary()
+{
+    // Three controllers, each with its own address and probes; station 2 off
+    // the design in one more setting than the others.
+    Simulator sim({.stations = {1, 2, 3}});
+    for (quint8 station = 1; station <= 3; ++station) {
+        RegisterValues values = nonFactoryValues(station);
+        for (quint16 slot = 0; slot <= 50; ++slot)
+            values[quint16(1000 + 8 * slot + 7)] = station;
+        if (station == 2)
+            values[112] = 450;
+        store(sim.model(station - 1), values);
+    }
+    const QString pdf = m_dir.filePath(QStringLiteral("bus.pdf"));
+    const ProgramRun run = ctl({"report", "--port", sim.slavePath(), "--stations", "1-3", "--against", m_design, "-o",
+                                pdf, "--lang", "en", "--no-log"});
+    QVERIFY2(run.exitCode == 0, said(run));
+
+    // The design differs from each in channel 3's upper limit and the relay
+    // mode; its ID in slot 2 is no station's and is not held against them.
+    const QString summary = pdfText(pdf, 1);
+    QVERIFY2(summary.contains(QLatin1String("Controllers: 3, in step with the design: 0")), qPrintable(summary));
+    QVERIFY2(hasLine(summary, {"1", QStringLiteral("station 1 on %1").arg(sim.slavePath()), "2 differ"}),
+             qPrintable(summary));
+    QVERIFY2(hasLine(summary, {"2", QStringLiteral("station 2 on %1").arg(sim.slavePath()), "3 differ"}),
+             qPrintable(summary));
+    QVERIFY2(hasLine(summary, {"3", QStringLiteral("station 3 on %1").arg(sim.slavePath()), "2 differ"}),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QLatin1String("Summary")), qPrintable(summary));
+    // Then a section per controller, as for one.
+    const QString second = pdfText(pdf, 2);
+    QVERIFY2(second.contains(QStringLiteral("Source: station 1 on %1").arg(sim.slavePath())), qPrintable(second));
 }
 
 QTEST_MAIN(TestReport)

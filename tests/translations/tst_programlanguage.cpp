@@ -90,9 +90,9 @@ void TestProgramLanguage::chosen()
     const ProgramRun result = run(ctl, arguments, locale);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, language == QLatin1String("en")
-                             ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, scan, find, get, set, log, monitor, report, export or import "
+                             ? QStringLiteral("qv27ctl: no command given: backup, restore, diff, check, apply, scan, find, get, set, log, monitor, report, export or import "
                                               "(qv27ctl --help shows how it is used)\n")
-                             : QStringLiteral("qv27ctl: 未给出命令：backup、restore、diff、scan、find、get、set、log、monitor、report、export 或 import"
+                             : QStringLiteral("qv27ctl: 未给出命令：backup、restore、diff、check、apply、scan、find、get、set、log、monitor、report、export 或 import"
                                               "（用法见 qv27ctl --help）\n"));
 }
 
