@@ -64,6 +64,14 @@ int registerCount(quint8 byteCount)
 
 } // namespace
 
+QString replyField(ReplyKind kind)
+{
+    for (const Target &target : targets)
+        if (target.kind == kind)
+            return QString::fromLatin1(target.field);
+    return QString();
+}
+
 void byte_to_Integer(float &Nums, quint8 a, quint8 b)
 {
     qint32 v = a * 256 + b;

@@ -22,6 +22,10 @@ QString idByteText(quint8 byte);
 // every locale, with the locale's decimal separator (-12,8 in de_DE).
 QString valueText(float value);
 
+// The field a reply of this kind fills ("ID" for ID1 to ID8); empty for
+// none.
+QString replyField(ReplyKind kind);
+
 // Writes an accepted reply into the field that the last request named.
 // Every read starts at a fixed offset of the frame: the register contents
 // of a function 3 reply begin at index 3, after station, function and byte

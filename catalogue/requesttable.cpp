@@ -117,3 +117,33 @@ QStringList deviceBaudRates()
             QStringLiteral("4800"),  QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
             QStringLiteral("43000"), QStringLiteral("57600"), QStringLiteral("115200")};
 }
+
+std::optional<ReplyKind> readReplyKind(const QByteArray &request)
+{
+    if (request.size() < 6 || quint8(request[1]) != 3)
+        return std::nullopt;
+    const quint16 first = quint16(quint8(request[2]) << 8 | quint8(request[3]));
+    const quint16 count = quint16(quint8(request[4]) << 8 | quint8(request[5]));
+    for (const Request &row : table) {
+        if (row.function != 3 || row.value.number != count)
+            continue;
+        const quint16 base = row.address.number;
+        switch (row.address.kind) {
+        case Address::Fixed:
+            if (first == base)
+                return row.replyKind;
+            break;
+        case Address::Channel:
+            if (first > base && first <= base + channelCount)
+                return row.replyKind;
+            break;
+        case Address::TableSlot:
+            if (first >= base && (first - base) % R::idSlotRegisters == 0)
+                return row.replyKind;
+            break;
+        case Address::AllChannels:
+            break;
+        }
+    }
+    return std::nullopt;
+}

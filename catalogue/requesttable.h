@@ -3,10 +3,12 @@
 #include "registers.h"
 #include "replykind.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 // The controller's register map as the window's buttons use it: one row per
@@ -62,6 +64,9 @@ struct Request
 
 std::span<const Request> requestTable();
 const Request *findRequest(const QString &button);
+// The kind of reply a read request of the table awaits, told from its frame
+// (station, 03, first register, count); nothing for any other request.
+std::optional<ReplyKind> readReplyKind(const QByteArray &request);
 
 // Register 3 holds the device's baud rate as an index into this list, which
 // is also the list of `bt`.

@@ -198,6 +198,10 @@ bool SerialPort::setPortOpen(bool open)
                                                                           : QStringLiteral("/dev/") + m_portName;
             if (accessDenied(device))
                 return fail(describeAccessDenied(quoted(device, longestPath), deviceGroup(device)));
+            // This user may open it: another program holds it (its lock file,
+            // or EBUSY), which the system's "Permission denied" would not say.
+            return fail(tr("串口被其他程序占用或无权访问：%1 正由另一个程序使用，请先在那里关闭它")
+                            .arg(quoted(device, longestPath)));
         }
         return fail(describeSerialError(error, systemText));
     }

@@ -116,6 +116,9 @@ public:
     bool answersMostly(quint8 station) const { return m_lateWindow.answersMostly(station); }
     const LineStatistics &statistics() const { return m_statistics; }
     void resetStatistics() { m_statistics = {}; }
+    // Puts back counts taken before a run whose requests are not the line's
+    // own traffic (a search's probes).
+    void setStatistics(const LineStatistics &statistics) { m_statistics = statistics; }
 
 public slots:
     // Runs whenever the port has bytes waiting.

@@ -1227,6 +1227,86 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
         <translation>Clear</translation>
     </message>
     <message>
+        <source>正在监听 %1（不发送）：在“线路”页按“停止”后才能发送请求</source>
+        <translation>Listening on %1 (sending nothing): press Stop on the Line tab to send requests again</translation>
+    </message>
+    <message>
+        <source>已停止监听；按“打开”再与控制器通信</source>
+        <translation>Listening stopped; press Open to talk to the controller again</translation>
+    </message>
+    <message>
+        <source>已连接网关 %1</source>
+        <translation>Connected to the gateway %1</translation>
+    </message>
+    <message>
+        <source>串口 %1 已以 %2 波特打开</source>
+        <translation>Port %1 opened at %2 baud</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>本次在线路上已找到站 %1。</source>
+        <translation>This session found stations %1 on the line. </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>本次向站 0 发出的请求曾有几个控制器同时应答。</source>
+        <translation>Several controllers answered a request to station 0 at once in this session. </translation>
+    </message>
+    <message>
+        <source>站地址为 0：线路上的每个控制器都会执行此写入。<byte value="xd"/>
+<byte value="xd"/>
+是否写入？</source>
+        <translation>Station 0: every controller on the line will take this write.<byte value="xd"/>
+<byte value="xd"/>
+Write?</translation>
+    </message>
+    <message>
+        <source>未写入：站地址为 0，线路上有多个控制器</source>
+        <translation>Not written: station 0, and the line has several controllers</translation>
+    </message>
+    <message>
+        <source>站 %1：已读取</source>
+        <translation>Station %1: read</translation>
+    </message>
+    <message>
+        <source>站 %1：已设置</source>
+        <translation>Station %1: set</translation>
+    </message>
+    <message>
+        <source>站 %1：拒绝（异常码 %2）</source>
+        <translation>Station %1: refused (exception code %2)</translation>
+    </message>
+    <message>
+        <source>站 %1：无应答，字段保留原值</source>
+        <translation>Station %1: no reply, the field keeps its old value</translation>
+    </message>
+    <message>
+        <source>站 %1：无应答，不知道是否已设置</source>
+        <translation>Station %1: no reply, not known whether it was set</translation>
+    </message>
+    <message>
+        <source>“全部参数”页上有 %1 项更改尚未写入控制器（粗体）。<byte value="xd"/>
+<byte value="xd"/>
+关闭前是否写入？</source>
+        <translation>All settings holds %1 edits not yet written to the controller (in bold).<byte value="xd"/>
+<byte value="xd"/>
+Write them before closing?</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
         <source>对照设计…</source>
         <translation>Check…</translation>
     </message>
@@ -1473,10 +1553,20 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
 exceptions %5, late %6, misfit %7, extra %8</translation>
     </message>
     <message>
+        <source>经网关 %1，站地址为 %2</source>
+        <translation>Through the gateway %1, station %2</translation>
+    </message>
+    <message>
         <source>
-应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5</source>
+应答时间（ms）：最近 %1，最小 %2，中位 %3，95%&#xa0;%4，最大 %5</source>
         <translation>
-Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
+Response (ms): last %1, min %2, median %3, 95%&#xa0;%4, max %5</translation>
+    </message>
+    <message>
+        <source>
+查找：%1 次探询，另计</source>
+        <translation>
+Finding: %1 probes, counted apart</translation>
     </message>
 </context>
 <context>
@@ -1504,6 +1594,22 @@ Response (ms): last %1, min %2, median %3, 95% %4, max %5</translation>
     <message>
         <source>保存失败：%1</source>
         <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>CSV 表格，表中所示 (*.csv)</source>
+        <translation>CSV sheet of the table as shown (*.csv)</translation>
+    </message>
+    <message>
+        <source>监听 %1，%2 波特（不发送）：按“停止”结束</source>
+        <translation>Listening on %1 at %2 baud (sending nothing): press Stop to end</translation>
+    </message>
+    <message>
+        <source>已停止监听</source>
+        <translation>Listening stopped</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>Saved %1</translation>
     </message>
 </context>
 <context>
@@ -2165,6 +2271,25 @@ the CRC fails: a misread</translation>
     </message>
 </context>
 <context>
+    <name>ReportHeading</name>
+    <message>
+        <source>留空则用程序的标题</source>
+        <translation>Empty for the program&apos;s title</translation>
+    </message>
+    <message>
+        <source>报告标题：</source>
+        <translation>Report title:</translation>
+    </message>
+    <message>
+        <source>现场：</source>
+        <translation>Site:</translation>
+    </message>
+    <message>
+        <source>技术员：</source>
+        <translation>Technician:</translation>
+    </message>
+</context>
+<context>
     <name>RequestBuilder</name>
     <message>
         <source>通道号请输入 %1 到 %2 之间的数</source>
@@ -2196,6 +2321,18 @@ the CRC fails: a misread</translation>
     <message>
         <source>%1 ms</source>
         <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>应答时间</source>
+        <translation>reply time</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>坏帧</source>
+        <translation>spoilt</translation>
     </message>
 </context>
 <context>
@@ -2462,6 +2599,10 @@ the CRC fails: a misread</translation>
         <source>无权访问串口 %1：请把用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录</source>
         <translation>No access to port %1: add the user to the %2 group (sudo usermod -aG %2 $USER), then log in again</translation>
     </message>
+    <message>
+        <source>串口被其他程序占用或无权访问：%1 正由另一个程序使用，请先在那里关闭它</source>
+        <translation>The port is held by another program or not accessible: %1 is in use by another program; close it there first</translation>
+    </message>
 </context>
 <context>
     <name>Setting</name>
@@ -2544,12 +2685,36 @@ the CRC fails: a misread</translation>
         <source>未粘贴任何值</source>
         <translation>Nothing was pasted</translation>
     </message>
+    <message>
+        <source>%1%2（%3）</source>
+        <translation>%1%2(%3)</translation>
+    </message>
+    <message>
+        <source>写入后没有应答：不知控制器是否已改用此值，请重新读取</source>
+        <translation>No reply to the write: the controller may or may not hold this value; read it again</translation>
+    </message>
+    <message>
+        <source>控制器已确认写入，但未读回校验</source>
+        <translation>Written (the controller acknowledged it), not read back</translation>
+    </message>
 </context>
 <context>
     <name>SettingSheet</name>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>更改 %1</source>
+        <translation>Change %1</translation>
+    </message>
+    <message>
+        <source>更改 %1 项</source>
+        <translation>Change %1 settings</translation>
+    </message>
+    <message>
+        <source>放弃 %1 项更改</source>
+        <translation>Discard %1 edits</translation>
     </message>
 </context>
 <context>
@@ -2675,6 +2840,33 @@ the CRC fails: a misread</translation>
     </message>
 </context>
 <context>
+    <name>SettingView</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>放弃此更改</source>
+        <translation>Discard this edit</translation>
+    </message>
+    <message>
+        <source>放弃全部更改</source>
+        <translation>Discard all edits</translation>
+    </message>
+</context>
+<context>
     <name>Simulator</name>
     <message>
         <source>没有要模拟的站</source>
@@ -2776,6 +2968,13 @@ the CRC fails: a misread</translation>
     <message>
         <source>不成帧的字节，已跳过：%1</source>
         <translation>Bytes that make no frame, skipped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UnansweredMarks</name>
+    <message>
+        <source>上次读取无应答：显示的仍是之前的值</source>
+        <translation>The last read got no reply: this is the value from before</translation>
     </message>
 </context>
 <context>
@@ -3059,10 +3258,6 @@ Load?</translation>
         <translation>verified</translation>
     </message>
     <message>
-        <source>未校验</source>
-        <translation>not verified</translation>
-    </message>
-    <message>
         <source>已载入 %1：%2 项待写入（粗体，按 F3 逐一查看），按“写入更改”写入控制器</source>
         <translation>Loaded %1: %2 edits to write (in bold; F3 steps through them); &quot;Write edits&quot; writes them to the controller</translation>
     </message>
@@ -3077,6 +3272,66 @@ Load?</translation>
         <translation>The table has %1 edits not yet written to the controller (in bold). The report will give them as the controller&apos;s values.<byte value="xd"/>
 <byte value="xd"/>
 Write the report anyway?</translation>
+    </message>
+    <message>
+        <source>%1 项已写入但未校验</source>
+        <translation>%1 written but not verified</translation>
+    </message>
+    <message>
+        <source>%1 项发出后无应答，不知是否写入（蓝色斜体）</source>
+        <translation>%1 sent without a reply, not known whether written (blue italics)</translation>
+    </message>
+    <message>
+        <source>……另有 %1 项</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>已写入：</source>
+        <translation>Written:</translation>
+    </message>
+    <message>
+        <source>未写入：</source>
+        <translation>Not written:</translation>
+    </message>
+    <message>
+        <source>已写入，未校验</source>
+        <translation>written, not verified</translation>
+    </message>
+    <message>
+        <source>无应答，不知是否写入</source>
+        <translation>no reply, not known whether written</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>；%1 项写入后没有应答，须重新读取（蓝色斜体）</source>
+        <translation>; %1 written without a reply, to be read again (blue italics)</translation>
+    </message>
+    <message>
+        <source>表中有 %1 项在其他标签页写入后没有应答（蓝色斜体）：控制器可能已不是表中的值。请先“全部读取”。<byte value="xd"/>
+<byte value="xd"/>
+是否仍保存？</source>
+        <translation>%1 settings of the table were written on another tab without a reply (blue italics): the controller may no longer hold what the table shows. Read all first.<byte value="xd"/>
+<byte value="xd"/>
+Save anyway?</translation>
+    </message>
+    <message>
+        <source>一个空文件</source>
+        <translation>an empty file</translation>
+    </message>
+    <message>
+        <source>一份 PDF 报告</source>
+        <translation>a PDF report</translation>
+    </message>
+    <message>
+        <source>监听保存的 pcap 文件</source>
+        <translation>a pcap capture saved by the listener</translation>
+    </message>
+    <message>
+        <source>无法载入 %1：这是%2，不是参数备份（.json）或参数表格（.csv）</source>
+        <translation>Cannot load %1: it is %2, not a settings backup (.json) or sheet (.csv)</translation>
     </message>
 </context>
 <context>

@@ -57,11 +57,20 @@ QString chooseBackupFile(QWidget *parent, FileChoice choice, const QString &sugg
                                                 .join(QStringLiteral(";;")));
     case FileChoice::CompareBackup:
         return QFileDialog::getOpenFileName(parent, Text::tr("选择要比较的参数备份"), suggested,
-                                            backups + QStringLiteral(";;") + all);
+                                            QStringList{Text::tr("QV-27 参数备份或表格 (*.json *.csv)"), backups,
+                                                        Text::tr("CSV (*.csv)"), all}
+                                                .join(QStringLiteral(";;")));
     case FileChoice::Design:
         return QFileDialog::getOpenFileName(parent, Text::tr("选择设计（参数备份或表格，可只含部分参数）"), suggested,
                                             QStringList{Text::tr("QV-27 参数备份或表格 (*.json *.csv)"), all}
                                                 .join(QStringLiteral(";;")));
     }
     return QString();
+}
+
+QString withSuffixOf(const QString &path, const QString &suffix)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }

@@ -18,3 +18,7 @@ using FileChooser = std::function<QString(FileChoice choice, const QString &sugg
 // Saving offers a PDF report and a CSV sheet besides the backup, loading a
 // CSV sheet: the path's suffix says which.
 QString chooseBackupFile(QWidget *parent, FileChoice choice, const QString &suggested);
+
+// The path as typed, with `suffix` added when it has none ("bus" gives
+// "bus.pcap"); empty stays empty.
+QString withSuffixOf(const QString &path, const QString &suffix);

@@ -1,5 +1,6 @@
 #include "heardmodel.h"
 
+#include "csvrecords.h"
 #include "heardtext.h"
 
 #include <QBrush>
@@ -48,6 +49,8 @@ QVariant HeardModel::data(const QModelIndex &index, int role) const
             return QBrush(QColor(0xC0, 0x60, 0));
         return {};
     }
+    if (role == Qt::TextAlignmentRole && (index.column() == 1 || index.column() == 4))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
@@ -59,6 +62,21 @@ QVariant HeardModel::data(const QModelIndex &index, int role) const
     case 5: return heardMeaning(e);
     }
     return {};
+}
+
+QByteArray HeardModel::csv() const
+{
+    QStringList header;
+    for (int column = 0; column < columnCount(); ++column)
+        header << headerData(column, Qt::Horizontal).toString();
+    QByteArray sheet = csvRecord(header);
+    for (int row = 0; row < rowCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < columnCount(); ++column)
+            fields << data(index(row, column)).toString();
+        sheet += csvRecord(fields);
+    }
+    return sheet;
 }
 
 bool HeardModel::shown(const Row &row) const

@@ -17,6 +17,9 @@ class HeardModel : public QAbstractTableModel
 
 public:
     static constexpr qsizetype kept = 10000;
+    static constexpr int requestColumn = 2;
+    static constexpr int replyColumn = 3;
+    static constexpr int msColumn = 4;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -30,7 +33,8 @@ public:
     // Only this station's exchanges; nothing for every station.
     void setStation(std::optional<int> station);
     void setWritesOnly(bool writesOnly);
-    // Every exchange kept, filtered or not.
+    // The rows shown, as the table shows them, with its header: a CSV sheet.
+    QByteArray csv() const;
 
 private:
     struct Row

@@ -9,6 +9,7 @@
 #include "transport.h"
 
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -33,6 +34,7 @@ LineTab::LineTab(QWidget &form, Transaction &transaction, Transport &port, QObje
     m_statistics = controlOf<QLabel>(form, "lineStatistics");
     m_status = controlOf<QLabel>(form, "findStatus");
     m_chart = controlOf<ResponseChart>(form, "responseChart");
+    m_portList = controlOf<QComboBox>(form, "ComboPort");
     m_station = controlOf<QLineEdit>(form, "localAddr");
 
     m_list->setColumnCount(4);
@@ -40,6 +42,9 @@ LineTab::LineTab(QWidget &form, Transaction &transaction, Transport &port, QObje
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->verticalHeader()->hide();
+    // Rows as the listener's: more controllers in view on a bus.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(18);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -108,6 +113,7 @@ void LineTab::find()
     connect(m_finder.get(), &ControllerFinder::finished, this, &LineTab::findFinished);
     m_found.clear();
     m_list->setRowCount(0);
+    m_beforeFind = m_transaction.statistics();
     m_status->setText(tr("查找中……"));
     m_finder->start(bauds, ControllerFinder::defaultStations());
     enableButtons();
@@ -142,6 +148,9 @@ void LineTab::findFinished()
 {
     m_progress->setTextVisible(false);
     m_progress->setValue(0);
+    m_probes += m_transaction.statistics().sent - m_beforeFind.sent;
+    m_transaction.setStatistics(m_beforeFind);
+    showStatistics();
     switch (m_finder->stop()) {
     case LineStop::Lost:
         m_status->setText(tr("查找时串口连接中断"));
@@ -172,11 +181,15 @@ void LineTab::use()
         return;
     }
     m_station->setText(QString::number(controller.station));
-    m_status->setText(tr("串口已以 %1 波特打开，站地址为 %2").arg(controller.baud).arg(controller.station));
+    m_status->setText(controller.baud == 0
+                          ? tr("经网关 %1，站地址为 %2").arg(m_portList->currentText().trimmed()).arg(controller.station)
+                          : tr("串口已以 %1 波特打开，站地址为 %2").arg(controller.baud).arg(controller.station));
 }
 
 void LineTab::exchanged(const ExchangeResult &result)
 {
+    if (running())
+        return; // a probe: see m_beforeFind
     switch (result.status) {
     case ExchangeResult::Answered:
     case ExchangeResult::Exception:
@@ -205,9 +218,11 @@ void LineTab::showStatistics()
                        .arg(s.misfit)
                        .arg(s.extra + s.doubtful);
     if (const std::optional<ResponseTimes::Summary> t = s.responses.summary())
-        text += tr("\n应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5")
+        text += tr("\n应答时间（ms）：最近 %1，最小 %2，中位 %3，95% %4，最大 %5")
                     .arg(milliseconds(t->last), milliseconds(t->min), milliseconds(t->median), milliseconds(t->p95),
                          milliseconds(t->max));
+    if (m_probes > 0)
+        text += tr("\n查找：%1 次探询，另计").arg(m_probes);
     m_statistics->setText(text);
 }
 
@@ -216,6 +231,7 @@ void LineTab::resetStatistics()
     if (running() || m_lineTaken)
         return;
     m_transaction.resetStatistics();
+    m_probes = 0;
     m_chart->clear();
     showStatistics();
 }

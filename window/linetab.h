@@ -1,12 +1,14 @@
 #pragma once
 
 #include "controllerfinder.h"
+#include "linestatistics.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -64,6 +66,10 @@ private:
     std::unique_ptr<ControllerFinder> m_finder;
     QList<FoundController> m_found;
     bool m_lineTaken = false;
+    // The line's counts before a search: its probes, asking stations that
+    // are not there, are no fault of the line and are counted apart.
+    LineStatistics m_beforeFind;
+    quint64 m_probes = 0;
 
     QPushButton *m_findButton = nullptr;
     QPushButton *m_useButton = nullptr;
@@ -75,4 +81,5 @@ private:
     QLabel *m_status = nullptr;
     ResponseChart *m_chart = nullptr;
     QLineEdit *m_station = nullptr;
+    QComboBox *m_portList = nullptr;
 };

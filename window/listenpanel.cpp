@@ -1,14 +1,19 @@
 #include "listenpanel.h"
 
 #include "formlayout.h"
+#include "filechooser.h"
 #include "numberreading.h"
 #include "pcapwriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,21 +37,43 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
     m_station = controlOf<QLineEdit>(form, "listenStation");
     m_writesOnly = controlOf<QCheckBox>(form, "writesOnlyBox");
     m_view = controlOf<QTableView>(form, "heardView");
+    m_status = controlOf<QLabel>(form, "findStatus");
+    m_folder = QDir::homePath();
 
     m_view->setModel(&m_model);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(18);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // A request and its reply are 7 or 8 bytes but for block reads and
+    // writes: those columns hold 8 bytes whole, a longer frame shows its
+    // head and CRC (the whole of it in the tooltip and the CSV), and the
+    // meaning takes what is left of a wider window.
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const int frameWidth = m_view->fontMetrics().horizontalAdvance(QStringLiteral("00 00 00 00 00 00 00 00")) + 12;
+    for (const int column : {HeardModel::requestColumn, HeardModel::replyColumn}) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, frameWidth);
+    }
+    // Sized once: a column sized to what is in view drops a digit as
+    // times grow from one to three.
+    header->setSectionResizeMode(HeardModel::msColumn, QHeaderView::Fixed);
+    header->resizeSection(HeardModel::msColumn, m_view->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12);
+    header->setStretchLastSection(true);
+    m_view->setTextElideMode(Qt::ElideMiddle);
+    m_view->setWordWrap(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_chooseFile = [&form](const QString &suggested) {
-        return QFileDialog::getSaveFileName(&form, tr("保存监听到的帧"), suggested, tr("pcap 文件 (*.pcap)"));
+        const QStringList kinds{tr("pcap 文件 (*.pcap)"), tr("CSV 表格，表中所示 (*.csv)")};
+        QString kind;
+        const QString path = QFileDialog::getSaveFileName(&form, tr("保存监听到的帧"), suggested,
+                                                          kinds.join(QStringLiteral(";;")), &kind);
+        return withSuffixOf(path, kind == kinds.last() ? QStringLiteral("csv") : QStringLiteral("pcap"));
     };
 
     connect(m_listenButton, &QPushButton::clicked, this, &ListenPanel::listen);
     connect(m_stopButton, &QPushButton::clicked, this, &ListenPanel::stop);
-    connect(m_saveButton, &QPushButton::clicked, this, &ListenPanel::savePcap);
+    connect(m_saveButton, &QPushButton::clicked, this, &ListenPanel::save);
     connect(m_clearButton, &QPushButton::clicked, this, &ListenPanel::clear);
     connect(m_station, &QLineEdit::textChanged, this, &ListenPanel::applyFilter);
     connect(m_writesOnly, &QCheckBox::toggled, this, &ListenPanel::applyFilter);
@@ -54,6 +81,8 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
         if (m_frames.size() >= keptFrames)
             m_frames.removeFirst();
         m_frames.append({frame.bytes, m_listener.clock().epochUsecs(frame.atNs)});
+        if (m_frames.size() == 1)
+            enableButtons(); // something to save, while listening too
     });
     connect(&m_listener, &BusListener::exchangeHeard, this, [this](const HeardExchange &exchange) {
         // Newest at the bottom, kept in view unless the operator scrolled up.
@@ -71,6 +100,27 @@ ListenPanel::ListenPanel(QWidget &form, QObject *parent) : QObject(parent)
 }
 
 ListenPanel::~ListenPanel() = default;
+
+void ListenPanel::fitRow(QWidget &form)
+{
+    constexpr int gap = 6;
+    constexpr int labelGap = 4;
+    int x = controlOf<QWidget>(form, "stopListenButton")->geometry().right() + 1 + gap;
+    for (const char *name : {"listenStationLabel", "listenStation", "writesOnlyBox", "savePcapButton",
+                             "clearHeardButton", "checkDesignButton", "applyDesignButton"}) {
+        auto *widget = form.findChild<QWidget *>(QString::fromLatin1(name));
+        if (!widget)
+            continue;
+        QRect place = widget->geometry();
+        place.moveLeft(x);
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget))
+            place.setWidth(widget->sizeHint().width());
+        else if (qobject_cast<QLineEdit *>(widget))
+            place.setWidth(std::min(place.width(), widget->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12));
+        widget->setGeometry(place);
+        x = place.right() + 1 + (qobject_cast<QLabel *>(widget) ? labelGap : gap);
+    }
+}
 
 void ListenPanel::setLineTaken(bool taken)
 {
@@ -103,6 +153,7 @@ void ListenPanel::listen()
         emit message(tr("无法监听串口 %1：%2").arg(m_portList->currentText(), error));
         return;
     }
+    showStatus(tr("监听 %1，%2 波特（不发送）：按“停止”结束").arg(m_portList->currentText()).arg(*baud));
     enableButtons();
     emit listeningChanged(true);
 }
@@ -113,6 +164,7 @@ void ListenPanel::stop()
         return;
     m_listener.stop();
     enableButtons();
+    showStatus(tr("已停止监听"));
     emit listeningChanged(false);
 }
 
@@ -125,18 +177,43 @@ void ListenPanel::applyFilter()
     m_model.setWritesOnly(m_writesOnly->isChecked());
 }
 
-void ListenPanel::savePcap()
+void ListenPanel::save()
 {
-    const QString path = m_chooseFile(QDir::home().filePath(QStringLiteral("bus.pcap")));
+    const QString path = m_chooseFile(QDir(m_folder).filePath(
+        QStringLiteral("bus-%1.pcap").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")))));
     if (path.isEmpty())
         return;
-    PcapWriter writer;
     QString error;
-    bool ok = writer.open(path, &error);
+    bool ok = false;
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        QSaveFile file(path);
+        ok = file.open(QIODevice::WriteOnly) && file.write(m_model.csv()) >= 0 && file.commit();
+        error = file.errorString();
+    } else {
+        ok = writePcap(path, &error);
+    }
+    if (!ok) {
+        emit message(tr("保存失败：%1").arg(error.isEmpty() ? path : error));
+        return;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    showStatus(tr("已保存 %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool ListenPanel::writePcap(const QString &path, QString *error) const
+{
+    PcapWriter writer;
+    bool ok = writer.open(path, error);
     for (qsizetype i = 0; ok && i < m_frames.size(); ++i)
         ok = writer.write(m_frames[i].bytes, m_frames[i].wallUsecs);
-    if (!ok)
-        emit message(tr("保存失败：%1").arg(error.isEmpty() ? path : error));
+    if (!ok && error->isEmpty())
+        *error = writer.errorString();
+    return ok;
+}
+
+void ListenPanel::showStatus(const QString &text)
+{
+    m_status->setText(text);
 }
 
 void ListenPanel::clear()

@@ -28,6 +28,10 @@ public:
     ListenPanel(QWidget &form, QObject *parent = nullptr);
     ~ListenPanel() override;
 
+    // Lays the controls after 停止 out one after another, each caption as
+    // wide as its language needs ("Station" is three times "站").
+    static void fitRow(QWidget &form);
+
     // Closes the window's own port, which a listener must not share.
     void setPortCloser(std::function<void()> closePort) { m_closePort = std::move(closePort); }
     bool listening() const { return m_listener.isOpen(); }
@@ -41,7 +45,9 @@ signals:
 private:
     void listen();
     void applyFilter();
-    void savePcap();
+    void save();
+    bool writePcap(const QString &path, QString *error) const;
+    void showStatus(const QString &text);
     void clear();
     void enableButtons();
 
@@ -54,7 +60,10 @@ private:
     };
     QList<Frame> m_frames; // for the pcap
     std::function<void()> m_closePort;
-    std::function<QString(const QString &)> m_chooseFile; // where 保存… asks for the pcap file; empty: not saved
+    // Where 保存… asks for the file: its path, with the suffix of the kind
+    // chosen; empty when not saved.
+    std::function<QString(const QString &suggested)> m_chooseFile;
+    QString m_folder;
     bool m_lineTaken = false;
 
     QComboBox *m_portList = nullptr;
@@ -66,4 +75,5 @@ private:
     QLineEdit *m_station = nullptr;
     QCheckBox *m_writesOnly = nullptr;
     QTableView *m_view = nullptr;
+    QLabel *m_status = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -82,6 +83,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<Simulator> simulator;
     std::unique_ptr<ExchangeLog> log;
     Form1 form;
+    // The technician's port, rate, station, sizes and folders from last time.
+    QSettings memory(QStringLiteral("qv27"), QStringLiteral("window"));
+    form.remember(&memory);
     if (!parser.isSet(noLogOption)) {
         log = std::make_unique<ExchangeLog>(QStringLiteral("qv27"));
         log->removeOldFiles();

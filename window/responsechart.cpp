@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+const QColor replyColour(0x30, 0x60, 0xC0);
+const QColor noReplyColour(0xC0, 0, 0);
+const QColor spoiltColour(0xE0, 0x80, 0);
+
+} // namespace
+
 ResponseChart::ResponseChart(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -25,6 +33,11 @@ void ResponseChart::clear()
     update();
 }
 
+int ResponseChart::axisWidth() const
+{
+    return QFontMetrics(font()).horizontalAdvance(QStringLiteral("0")) + 6;
+}
+
 void ResponseChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -40,9 +53,37 @@ void ResponseChart::paintEvent(QPaintEvent *)
     const double top = std::ceil(slowest / 10) * 10;
     const QFontMetrics metrics(font());
     const int markRow = 6;
-    const QRect area = rect().adjusted(2, metrics.height() + markRow, -2, -2);
+    // Under the bars, what their colours are (on two rows where one is too
+    // narrow for the words); at the left, the time axis.
+    const QList<QPair<QColor, QString>> keys{
+        {replyColour, tr("应答时间")}, {noReplyColour, tr("无应答")}, {spoiltColour, tr("坏帧")}};
+    const auto keyWidth = [&metrics](const QString &text) { return 11 + metrics.horizontalAdvance(text) + 10; };
+    int oneRow = 0;
+    for (const auto &key : keys)
+        oneRow += keyWidth(key.second);
+    const int left = 2 + axisWidth();
+    const int legendRows = oneRow <= width() - left - 2 ? 1 : 2;
+    const int legendHeight = legendRows * metrics.height() + 2;
+    const QRect area = rect().adjusted(left, metrics.height() + markRow, -2, -2 - legendHeight);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(rect().adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, tr("%1 ms").arg(top));
+    painter.drawLine(area.left() - 1, area.top(), area.left() - 1, area.bottom());
+    painter.drawLine(area.left() - 4, area.top(), area.left() - 1, area.top());
+    painter.drawLine(area.left() - 4, area.bottom(), area.left() - 1, area.bottom());
+    painter.drawText(QRect(0, area.bottom() - metrics.height() / 2, area.left() - 5, metrics.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    int legendX = area.left();
+    int legendY = area.bottom() + 3;
+    for (const auto &[colour, text] : keys) {
+        if (legendX > area.left() && legendX + keyWidth(text) > width()) {
+            legendX = area.left();
+            legendY += metrics.height();
+        }
+        painter.fillRect(legendX, legendY + metrics.height() / 2 - 3, 8, 6, colour);
+        painter.drawText(QRect(legendX + 11, legendY, metrics.horizontalAdvance(text) + 1, metrics.height()),
+                         Qt::AlignLeft, text);
+        legendX += keyWidth(text);
+    }
 
     const double step = double(area.width()) / double(kept);
     const int barWidth = std::max(1, int(step) - 1);
@@ -52,14 +93,14 @@ void ResponseChart::paintEvent(QPaintEvent *)
         switch (p.kind) {
         case Point::Reply: {
             const int height = std::max(1, int(std::lround(p.ms / top * area.height())));
-            painter.fillRect(x, area.bottom() - height + 1, barWidth, height, QColor(0x30, 0x60, 0xC0));
+            painter.fillRect(x, area.bottom() - height + 1, barWidth, height, replyColour);
             break;
         }
         case Point::NoReply:
-            painter.fillRect(x, area.top() - markRow, barWidth, markRow - 1, QColor(0xC0, 0, 0));
+            painter.fillRect(x, area.top() - markRow, barWidth, markRow - 1, noReplyColour);
             break;
         case Point::Spoilt:
-            painter.fillRect(x, area.top() - markRow, barWidth, markRow - 1, QColor(0xE0, 0x80, 0));
+            painter.fillRect(x, area.top() - markRow, barWidth, markRow - 1, spoiltColour);
             break;
         }
     }

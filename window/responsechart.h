@@ -5,7 +5,8 @@
 
 // The last exchanges on the line as a strip chart, oldest at the left: a bar
 // for each reply's response time, a red mark at the top for a request left
-// unanswered, an orange one for one whose reply came spoilt.
+// unanswered, an orange one for one whose reply came spoilt; the time axis
+// at the left and a legend under the bars.
 class ResponseChart : public QWidget
 {
     Q_OBJECT
@@ -30,5 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int axisWidth() const;
+
     QList<Point> m_points;
 };

@@ -24,6 +24,15 @@ QString cellText(const SettingAt &at, const QMap<quint16, quint16> &values)
 const QColor editedTint(255, 236, 170);
 const QColor differingText(200, 0, 0);
 const QColor dimmedText(150, 150, 150);
+const QColor staleText(40, 90, 200);
+
+// The caption with its unit under it, as the report has it beside.
+QString withUnit(const Setting &setting, const QString &between)
+{
+    const QString unit = settingUnit(setting);
+    return unit.isEmpty() ? settingCaption(setting)
+                          : SettingGridModel::tr("%1%2（%3）").arg(settingCaption(setting), between, unit);
+}
 
 } // namespace
 
@@ -41,7 +50,7 @@ SettingGridModel *SettingGridModel::channels(SettingSheet &sheet, QObject *paren
     }
     QStringList captions;
     for (const Setting *setting : columns)
-        captions.append(settingCaption(*setting));
+        captions.append(withUnit(*setting, QStringLiteral("\n")));
     return new SettingGridModel(sheet, cells, rows, captions, parent);
 }
 
@@ -112,10 +121,11 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::FontRole:
-        if (m_sheet.isEdited(at)) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
+        if (m_sheet.isEdited(at) || m_sheet.isStale(at)) {
+            QFont font;
+            font.setBold(m_sheet.isEdited(at));
+            font.setItalic(m_sheet.isStale(at));
+            return font;
         }
         return {};
     case Qt::BackgroundRole:
@@ -123,12 +133,19 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (m_sheet.differs(at))
             return QBrush(differingText);
+        if (m_sheet.isStale(at))
+            return QBrush(staleText);
         return dimmed(at) ? QVariant(QBrush(dimmedText)) : QVariant();
     case Qt::ToolTipRole: {
         QStringList tips;
         if (m_sheet.differs(at))
             tips.append(m_sheet.comparedText(at));
-        if (m_sheet.isEdited(at)) {
+        // One account of a write, as the status tells it.
+        if (m_sheet.isStale(at)) {
+            tips.append(tr("写入后没有应答：不知控制器是否已改用此值，请重新读取"));
+        } else if (m_sheet.isUnverified(at)) {
+            tips.append(tr("控制器已确认写入，但未读回校验"));
+        } else if (m_sheet.isEdited(at)) {
             const QString held = cellText(at, m_sheet.controller());
             tips.append(held.isEmpty() ? tr("未写入控制器")
                                        : tr("未写入控制器（控制器：%1）").arg(held));
@@ -138,7 +155,7 @@ QVariant SettingGridModel::data(const QModelIndex &index, int role) const
         return tips.isEmpty() ? QVariant() : QVariant(tips.join(QLatin1Char('\n')));
     }
     case NoticeRole:
-        return m_sheet.isEdited(at) || m_sheet.differs(at);
+        return m_sheet.isEdited(at) || m_sheet.differs(at) || m_sheet.isStale(at);
     case DiffersRole:
         return m_sheet.differs(at);
     default:
@@ -155,7 +172,9 @@ QVariant SettingGridModel::headerData(int section, Qt::Orientation orientation, 
     // down the 50 channels shows while scrolling.
     if (orientation == Qt::Vertical && section >= 0 && section < m_cells.size()
         && std::any_of(m_cells[section].cbegin(), m_cells[section].cend(),
-                       [this](const SettingAt &at) { return m_sheet.isEdited(at) || m_sheet.differs(at); }))
+                       [this](const SettingAt &at) {
+                           return m_sheet.isEdited(at) || m_sheet.differs(at) || m_sheet.isStale(at);
+                       }))
         return captions.value(section) + QStringLiteral(" •");
     return captions.value(section);
 }
@@ -255,4 +274,49 @@ void SettingGridModel::refresh()
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     }
+}
+
+void SettingGridModel::discard(const QModelIndexList &cells)
+{
+    if (m_readOnly)
+        return;
+    QList<SettingAt> settings;
+    for (const QModelIndex &cell : cells)
+        if (const SettingAt at = settingAt(cell); at.isValid() && !settings.contains(at))
+            settings.append(at);
+    m_sheet.discard(settings);
+}
+
+void SettingGridModel::discardAll()
+{
+    if (m_readOnly)
+        return;
+    QList<SettingAt> settings;
+    for (const SettingAt &at : allSettings())
+        if (m_sheet.isEdited(at))
+            settings.append(at);
+    m_sheet.discard(settings);
+}
+
+// While a run goes the table is the run's: no step is undone under it.
+bool SettingGridModel::canUndo() const
+{
+    return !m_readOnly && m_sheet.undoStack().canUndo();
+}
+
+bool SettingGridModel::canRedo() const
+{
+    return !m_readOnly && m_sheet.undoStack().canRedo();
+}
+
+void SettingGridModel::undo()
+{
+    if (canUndo())
+        m_sheet.undoStack().undo();
+}
+
+void SettingGridModel::redo()
+{
+    if (canRedo())
+        m_sheet.undoStack().redo();
 }

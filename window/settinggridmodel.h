@@ -13,8 +13,8 @@ class SettingSheet;
 // or the device settings one to a row. Texts are read and checked here, so
 // that typing, the form's choices and pasting all meet the same rules. An
 // edited cell is bold on a tint until the controller holds its value; a cell
-// a comparison found different is red; a channel past the channel count is
-// grey.
+// a comparison found different is red; a cell another tab wrote without an
+// answer is blue italic; a channel past the channel count is grey.
 class SettingGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -52,6 +52,15 @@ public:
     // value is checked first: one that is bad, or a block that runs past the
     // table, takes none.
     bool paste(const QModelIndex &at, const QString &text);
+
+    // The edits among these cells show the controller's values again.
+    void discard(const QModelIndexList &cells);
+    // Every edit of the table, the other grid's too.
+    void discardAll();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
 
 signals:
     void refused(const QString &message);

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QFont>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -146,10 +149,47 @@ void SettingView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Ctrl+Y as in a spreadsheet, whatever the desktop's redo key.
+    const bool redo = event == QKeySequence::Redo
+                      || (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+    if (event == QKeySequence::Undo || redo) {
+        if (SettingGridModel *grid = settingModel())
+            redo ? grid->redo() : grid->undo();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F3) {
         stepToNotice(!(event->modifiers() & Qt::ShiftModifier));
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void SettingView::contextMenuEvent(QContextMenuEvent *event)
+{
+    SettingGridModel *grid = settingModel();
+    if (!grid)
+        return;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    const bool hasEdit = std::any_of(selected.begin(), selected.end(), [](const QModelIndex &cell) {
+        return cell.data(Qt::FontRole).value<QFont>().bold();
+    });
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("settingMenu"));
+    const auto add = [&menu](const QString &text, const QKeySequence &keys, bool enabled, auto &&slot) {
+        QAction *action = menu.addAction(text, slot);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+        return action;
+    };
+    add(tr("复制"), QKeySequence::Copy, !selected.isEmpty(), [this] { copy(); });
+    add(tr("粘贴"), QKeySequence::Paste, !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    menu.addSeparator();
+    add(tr("撤销"), QKeySequence::Undo, grid->canUndo(), [grid] { grid->undo(); });
+    add(tr("重做"), QKeySequence::Redo, grid->canRedo(), [grid] { grid->redo(); });
+    menu.addSeparator();
+    add(tr("放弃此更改"), {}, hasEdit, [this, grid] { grid->discard(selectionModel()->selectedIndexes()); });
+    add(tr("放弃全部更改"), {}, true, [grid] { grid->discardAll(); });
+    menu.exec(event->globalPos());
 }

@@ -9,7 +9,9 @@ class SettingGridModel;
 // on (Ctrl+V), as to and from a spreadsheet. Cells with a short list of
 // values are edited with that list. F3 steps to the next cell to look at (an
 // edit not yet written, or a difference a comparison found), Shift+F3 back;
-// a cell found different keeps a red frame when it is selected.
+// a cell found different keeps a red frame when it is selected. Ctrl+Z and
+// Ctrl+Y undo and redo the operator's edits; the context menu has these and
+// the discarding of edits.
 class SettingView : public QTableView
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     SettingGridModel *settingModel() const;

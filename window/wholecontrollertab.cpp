@@ -3,6 +3,7 @@
 #include "backupfile.h"
 #include "backupsheet.h"
 #include "formlayout.h"
+#include "heldregisters.h"
 #include "numberreading.h"
 #include "registerreader.h"
 #include "registers.h"
@@ -10,6 +11,7 @@
 #include "settinggridmodel.h"
 #include "settingtext.h"
 #include "settingview.h"
+#include "transaction.h"
 #include "transport.h"
 
 #include <QAction>
@@ -32,6 +34,33 @@ namespace {
 constexpr int rowHeight = 20;
 // Refusals named one by one in a message; the rest are counted.
 constexpr int namedRefusals = 3;
+
+// A list for a message box or a tooltip that fits on the screen: its first
+// lines, and how many more.
+QStringList firstLines(const QStringList &lines)
+{
+    constexpr qsizetype shown = 12;
+    if (lines.size() <= shown)
+        return lines;
+    return lines.first(shown - 1) << WholeControllerTab::tr("……另有 %1 项").arg(lines.size() - shown + 1);
+}
+
+// What a file that is no backup is, by its first bytes: a report or a
+// capture chosen by mistake is named, not parsed as JSON.
+QString foreignFileKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(4);
+    if (head.isEmpty())
+        return WholeControllerTab::tr("一个空文件");
+    if (head.startsWith("%PDF"))
+        return WholeControllerTab::tr("一份 PDF 报告");
+    if (head == QByteArray::fromHex("d4c3b2a1") || head == QByteArray::fromHex("a1b2c3d4"))
+        return WholeControllerTab::tr("监听保存的 pcap 文件");
+    return QString();
+}
 
 QString placeOf(quint16 reg)
 {
@@ -63,6 +92,7 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
       m_chooseFile([&form](FileChoice choice, const QString &suggested) {
           return chooseBackupFile(&form, choice, suggested);
       }),
+      m_askHeading([&form](const ReportHeading &offered) { return askReportHeading(&form, offered); }),
       m_folder(QDir::homePath())
 {
     auto *deviceView = controlOf<SettingView>(form, "deviceView");
@@ -76,6 +106,9 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes on to the next control, as everywhere else in the window;
+        // the arrow keys move between cells.
+        view->setTabKeyNavigation(false);
     }
     deviceView->horizontalHeader()->hide();
     deviceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -108,6 +141,8 @@ WholeControllerTab::WholeControllerTab(QWidget &form, Transaction &transaction, 
     connect(withFile, &QAction::triggered, this, &WholeControllerTab::compareWithFile);
     connect(m_cancelButton, &QPushButton::clicked, this, &WholeControllerTab::cancel);
     connect(m_station, &QLineEdit::textChanged, this, &WholeControllerTab::showSource);
+    connect(&m_transaction, &Transaction::finished, this, &WholeControllerTab::noteExchange);
+    connect(&m_transaction, &Transaction::lateReply, this, &WholeControllerTab::noteExchange);
     // Told once the editor has closed, not from inside its commit.
     for (SettingGridModel *model : {m_deviceModel, m_channelModel})
         connect(model, &SettingGridModel::refused, this, &WholeControllerTab::message, Qt::QueuedConnection);
@@ -132,6 +167,22 @@ void WholeControllerTab::abandon()
 {
     m_quiet = true;
     cancel();
+}
+
+bool WholeControllerTab::finishWriteForClose()
+{
+    if (!writing())
+        return false;
+    m_closing = true;
+    cancel();
+    return true;
+}
+
+bool WholeControllerTab::writeForClose()
+{
+    writeChanges();
+    m_closing = writing();
+    return m_closing;
 }
 
 QList<SettingAt> WholeControllerTab::tableSettings() const
@@ -201,13 +252,17 @@ void WholeControllerTab::end(const QString &status, QStringList problems)
     if (!m_portMessage.isEmpty())
         problems.append(QStringLiteral("\r\n") + m_portMessage);
     m_portMessage.clear();
-    if (!problems.isEmpty() && !m_quiet)
+    if (!problems.isEmpty() && !m_quiet && !m_closing)
         emit message(problems.join(QStringLiteral("\r\n")));
+    m_closing = false;
+    emit ended();
 }
 
 void WholeControllerTab::showStatus(const QString &text)
 {
     m_status->setText(text);
+    if (!text.isEmpty())
+        emit outcome(text);
     // A long outcome may wrap past the label's lines.
     m_status->setToolTip(text);
 }
@@ -244,6 +299,32 @@ QString WholeControllerTab::stopSentence(LineStop stop, quint16 reg, const QStri
     return QString();
 }
 
+bool WholeControllerTab::reachesTable(quint8 station, bool write) const
+{
+    if (m_tableSource.kind == TableSource::Nothing)
+        return false;
+    const int via = m_tableSource.kind == TableSource::Read ? m_tableSource.via : m_tableSource.station;
+    // A write to station 0 reaches every controller on the line; a read
+    // there answers for the table's only when the table was read there too.
+    return station == m_tableSource.station || station == via || (write && station == 0);
+}
+
+void WholeControllerTab::noteExchange(const ExchangeResult &result)
+{
+    if (running())
+        return; // the run's own requests: it takes their values itself
+    const std::optional<HeldRegisters> held = heldRegisters(result);
+    if (!held || !reachesTable(held->station, held->write))
+        return;
+    if (m_tableSource.kind == TableSource::Read)
+        m_sheet.followController(held->known);
+    else
+        m_sheet.learnController(held->known); // a file's values stay what the file says
+    if (!held->unknown.isEmpty())
+        m_sheet.markStale(held->unknown);
+    showSource();
+}
+
 void WholeControllerTab::readAll()
 {
     if (running() || !lineReady())
@@ -256,7 +337,7 @@ void WholeControllerTab::readAll()
     // A fresh table: what the read does not reach stays empty, and never
     // passes for this controller's.
     m_sheet.clear();
-    m_tableSource = {TableSource::Read, m_runStation, m_runStation, QTime::currentTime(), {}, false};
+    m_tableSource = {TableSource::Read, m_runStation, m_runStation, QDateTime::currentDateTime(), {}, false};
     m_controllerVia = m_runStation;
     showSource();
     begin(Run::ReadAll, tr("读取 %v/%m"));
@@ -442,8 +523,25 @@ void WholeControllerTab::jobFinished()
     const RestoreResult &result = m_job->result();
     m_sheet.learnController(result.controllerValues());
 
-    const qsizetype verified = std::count_if(result.differences.begin(), result.differences.end(),
-                                             [&](const SettingDifference &d) { return result.write.verified(d.registers); });
+    // One account of the write, told alike in the status, its tooltip and
+    // the cells: verified, acknowledged but not read back, sent without an
+    // answer (unknown), not written.
+    const RegisterWrite &write = result.write;
+    int verified = 0;
+    int acknowledged = 0;
+    int unknown = 0;
+    for (const SettingDifference &difference : result.differences) {
+        const QList<quint16> &regs = difference.registers;
+        if (write.verified(regs)) {
+            ++verified;
+        } else if (std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); })) {
+            ++acknowledged;
+            m_sheet.markUnverified(regs);
+        } else if (std::any_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.unanswered.contains(reg); })) {
+            ++unknown;
+            m_sheet.markStale(regs);
+        }
+    }
     QStringList status;
     if (m_cancelled)
         status << tr("已取消");
@@ -453,7 +551,11 @@ void WholeControllerTab::jobFinished()
         status << tr("控制器已是表中的值");
     else
         status << tr("已写入并校验 %1 项").arg(verified);
-    if (const int left = editedCount(); left > 0)
+    if (acknowledged > 0)
+        status << tr("%1 项已写入但未校验").arg(acknowledged);
+    if (unknown > 0)
+        status << tr("%1 项发出后无应答，不知是否写入（蓝色斜体）").arg(unknown);
+    if (const int left = editedCount() - acknowledged - unknown; left > 0)
         status << tr("仍有 %1 项未写入（粗体）").arg(left);
     m_controllerVia = result.station;
     if (result.station != m_runStation) {
@@ -467,10 +569,24 @@ void WholeControllerTab::jobFinished()
     if (result.baud != 0 && result.baudError.isEmpty())
         status << tr("串口已改用 %1 波特").arg(result.baud);
     const QStringList written = writtenLines();
+    if (m_closing) {
+        // Told before the window goes: what the controller now holds, and
+        // what it never got.
+        QStringList account{status.join(tr("，"))};
+        if (!written.isEmpty())
+            account << tr("已写入：") << firstLines(written);
+        if (const QStringList unwritten = unwrittenLines(); !unwritten.isEmpty())
+            account << tr("未写入：") << firstLines(unwritten);
+        const QStringList problems = writeProblems();
+        if (!problems.isEmpty())
+            account << QString() << problems;
+        emit message(account.join(QStringLiteral("\r\n")));
+    }
     end(status.join(tr("，")) + (written.isEmpty() ? QString() : tr("：") + written.join(tr("；"))), writeProblems());
-    // The whole list, one setting a line, where the label is too short.
+    // The list, one setting a line, where the label is too short; a tooltip
+    // that fits on the screen.
     if (!written.isEmpty())
-        m_status->setToolTip(status.join(tr("，")) + QLatin1Char('\n') + written.join(QLatin1Char('\n')));
+        m_status->setToolTip(status.join(tr("，")) + QLatin1Char('\n') + firstLines(written).join(QLatin1Char('\n')));
 }
 
 QStringList WholeControllerTab::writtenLines() const
@@ -482,14 +598,27 @@ QStringList WholeControllerTab::writtenLines() const
     QStringList lines;
     for (const SettingDifference &difference : result.differences) {
         const QList<quint16> &regs = difference.registers;
-        if (!std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); }))
+        const bool acknowledged = std::all_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.written.contains(reg); });
+        const bool unanswered = std::any_of(regs.begin(), regs.end(), [&](quint16 reg) { return write.unanswered.contains(reg); });
+        if (!acknowledged && !unanswered)
             continue;
         const QString old = settingText(difference.at, result.before.values, ValueNotation::Operator);
         lines << tr("%1 %2 → %3（%4）")
                      .arg(settingPlace(difference.at), old,
                           settingText(difference.at, result.target, ValueNotation::Operator),
-                          write.verified(regs) ? tr("已校验") : tr("未校验"));
+                          write.verified(regs) ? tr("已校验")
+                          : acknowledged       ? tr("已写入，未校验")
+                                               : tr("无应答，不知是否写入"));
     }
+    return lines;
+}
+
+QStringList WholeControllerTab::unwrittenLines() const
+{
+    QStringList lines;
+    for (const SettingAt &at : tableSettings())
+        if (m_sheet.isEdited(at) && !m_sheet.isUnverified(at) && !m_sheet.isStale(at))
+            lines << tr("%1 %2").arg(settingPlace(at), settingText(at, m_sheet.shown(), ValueNotation::Operator));
     return lines;
 }
 
@@ -504,7 +633,10 @@ QString WholeControllerTab::backupProblem(const Backup &backup) const
 
 QString WholeControllerTab::suggestedPath() const
 {
-    return QDir(m_folder).filePath(QStringLiteral("station-%1.json").arg(m_tableSource.station));
+    // Several controllers saved on one visit keep apart, and so do visits.
+    const QDate day = (m_tableSource.at.isValid() ? m_tableSource.at : QDateTime::currentDateTime()).date();
+    return QDir(m_folder).filePath(
+        QStringLiteral("station-%1-%2.json").arg(m_tableSource.station).arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void WholeControllerTab::showSource()
@@ -529,6 +661,8 @@ void WholeControllerTab::showSource()
     const int from = source.kind == TableSource::Read ? source.via : source.station;
     if (source.kind != TableSource::Nothing && (!typed || *typed != from))
         text += tr("；站地址现为 %1").arg(m_station->text());
+    if (const int stale = m_sheet.staleCount(tableSettings()); stale > 0)
+        text += tr("；%1 项写入后没有应答，须重新读取（蓝色斜体）").arg(stale);
     m_source->setText(text);
     m_source->setToolTip(text);
 }
@@ -558,6 +692,12 @@ void WholeControllerTab::save()
         emit message(problem);
         return;
     }
+    if (const int stale = m_sheet.staleCount(tableSettings());
+        stale > 0
+        && !m_ask(tr("表中有 %1 项在其他标签页写入后没有应答（蓝色斜体）：控制器可能已不是表中的值。"
+                     "请先“全部读取”。\r\n\r\n是否仍保存？")
+                      .arg(stale)))
+        return;
     const QString path = m_chooseFile(FileChoice::SaveBackup, suggestedPath());
     if (path.isEmpty())
         return;
@@ -568,11 +708,18 @@ void WholeControllerTab::save()
         && !m_ask(tr("表中有 %1 项更改尚未写入控制器（粗体）。报告会把它们当作控制器的值写出。\r\n\r\n是否仍写出报告？")
                       .arg(edited)))
         return;
-    backup.saved = QDateTime::currentDateTimeUtc();
+    // The time the values were read, not the time they were saved: a report
+    // is signed as the controller's state at that moment.
+    backup.saved = (m_tableSource.at.isValid() ? m_tableSource.at : QDateTime::currentDateTime()).toUTC();
     QString error;
     bool saved = false;
     if (suffix == QLatin1String("pdf")) {
-        const Report report{{}, {}, {}, QDateTime::currentDateTime(), {{backup, m_source->text(), std::nullopt, {}}}};
+        const std::optional<ReportHeading> heading = m_askHeading(m_heading);
+        if (!heading)
+            return;
+        m_heading = *heading;
+        const Report report{heading->title, heading->site, heading->by, QDateTime::currentDateTime(),
+                            {{backup, m_source->text(), std::nullopt, {}}}};
         saved = writeReportPdf(report, path, &error);
     } else {
         const QByteArray bytes = suffix == QLatin1String("csv") ? backupCsv(backup, &error) : backupJson(backup, &error);
@@ -602,7 +749,9 @@ std::optional<Backup> WholeControllerTab::readChosenBackup(FileChoice choice, QS
     }
     const BackupFileRead file = loadBackupFile(path);
     if (!file.ok()) {
-        emit message(tr("无法载入 %1：%2").arg(path, file.problem.message));
+        const QString kind = foreignFileKind(path);
+        emit message(kind.isEmpty() ? tr("无法载入 %1：%2").arg(path, file.problem.message)
+                                    : tr("无法载入 %1：这是%2，不是参数备份（.json）或参数表格（.csv）").arg(path, kind));
         return std::nullopt;
     }
     m_folder = QFileInfo(path).absolutePath();
@@ -642,7 +791,7 @@ void WholeControllerTab::load()
         return;
     m_sheet.clearComparison();
     m_sheet.load(backup->values);
-    m_tableSource = {TableSource::File, backup->station, 0, {}, QFileInfo(path).fileName(), true};
+    m_tableSource = {TableSource::File, backup->station, 0, backup->saved.toLocalTime(), QFileInfo(path).fileName(), true};
     showSource();
     const int edited = editedCount();
     showStatus(edited == 0 ? tr("已载入 %1：与控制器的值相同").arg(QFileInfo(path).fileName())

@@ -5,13 +5,14 @@
 #include "linestop.h"
 #include "linetiming.h"
 #include "messagebox.h"
+#include "reportheading.h"
 #include "restorejob.h"
 #include "settingsheet.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTime>
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ class SettingGridModel;
 class SettingView;
 class Transaction;
 class Transport;
+struct ExchangeResult;
 
 // The fourth tab, "全部参数": every setting of the controller at the station
 // in localAddr, read, written, saved, loaded and compared by the
@@ -44,6 +46,10 @@ public:
 
     void setQuestionSink(QuestionSink sink) { m_ask = std::move(sink); }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setReportHeadingSink(ReportHeadingSink sink) { m_askHeading = std::move(sink); }
+    // The last report's heading, offered for the next.
+    ReportHeading reportHeading() const { return m_heading; }
+    void setReportHeading(const ReportHeading &heading) { m_heading = heading; }
     // Reopens the window's port at the baud rate the controller has just taken.
     void setBaudSwitch(std::function<bool(qint32 baud, QString *error)> switchBaud)
     {
@@ -51,15 +57,33 @@ public:
     }
 
     bool running() const { return m_run != Run::None; }
+    // Where files are saved and loaded from first.
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
     // A message of the port connection during a run (the port lost, or not
     // reopened at a new baud rate): told once, with the run's own.
     void holdPortMessage(const QString &text);
     // The window is closing: the run ends with nothing said.
     void abandon();
+    // Settings edited on the tab and not yet written to the controller.
+    int unwrittenCount() const { return editedCount(); }
+    bool writing() const { return m_run == Run::Write; }
+    // The window is to close once the write ends: a write going on stops
+    // after the request on the line, and when it ends the tab says in one
+    // message what was written and what was not. False when no write goes.
+    bool finishWriteForClose();
+    // Starts 写入更改 for a window that is to close once it is done; false
+    // when it does not start (the port closed, or the operator says no).
+    bool writeForClose();
 
 signals:
     void runningChanged(bool running);
     void message(const QString &text);
+    // A run has ended and everything about it has been said.
+    void ended();
+    // What the tab's status line says, for the monitor, which has room for
+    // all of it.
+    void outcome(const QString &text);
 
 private:
     enum class Run : quint8 { None, ReadAll, Write, Compare };
@@ -71,7 +95,7 @@ private:
         Kind kind = Nothing;
         int station = 1;      // the controller's address; after a read at 0, its register 1
         quint8 via = 0;       // the station byte a read was sent to
-        QTime at;             // when it was read
+        QDateTime at;         // when it was read; a file's own time when loaded
         QString file;         // the file's name, when loaded
         bool complete = false;
     };
@@ -88,6 +112,10 @@ private:
     // A CSV sheet, laid over the table when the table holds a whole controller.
     std::optional<Backup> readChosenSheet(const QString &path);
     void cancel();
+    // A request sent from another tab: what the controller now holds shows
+    // in the table, and what it may or may not hold is marked stale.
+    void noteExchange(const ExchangeResult &result);
+    bool reachesTable(quint8 station, bool write) const;
 
     // The port is open and localAddr names a station; says why not.
     bool lineReady();
@@ -104,6 +132,7 @@ private:
     QStringList readProblems() const;
     QStringList writeProblems() const;
     QStringList writtenLines() const;
+    QStringList unwrittenLines() const;
     QString backupProblem(const Backup &backup) const;
     QString suggestedPath() const;
     void showSource();
@@ -119,6 +148,8 @@ private:
 
     QuestionSink m_ask;
     FileChooser m_chooseFile;
+    ReportHeadingSink m_askHeading;
+    ReportHeading m_heading;
     std::function<bool(qint32, QString *)> m_switchBaud;
 
     QList<QPushButton *> m_runButtons; // 全部读取 to 比较: idle while a run goes
@@ -137,6 +168,7 @@ private:
     QString m_portMessage;
     bool m_cancelled = false;
     bool m_quiet = false;
+    bool m_closing = false; // the window closes once this write has ended
 
     TableSource m_tableSource;
     // The station byte the controller's values in the table were read from.

@@ -255,6 +255,8 @@ void TestPortConnection::portHeldElsewhereIsBusy()
     QCOMPARE(c.messages.size(), 1);
     const QString words = c.messages.first().split(QStringLiteral("\r\n")).value(3);
     QVERIFY2(words.startsWith(QStringLiteral("串口被其他程序占用或无权访问")), qPrintable(words));
+    // In the window's language only, naming the port: not the system's "Permission denied".
+    QVERIFY2(words.contains(peer.slavePath()) && !words.contains(QStringLiteral("ermission")), qPrintable(words));
 }
 
 void TestPortConnection::accessDeniedSaysTheFix_data()

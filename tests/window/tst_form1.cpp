@@ -563,9 +563,13 @@ void TestForm1::headersFit()
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int across = orientation == Qt::Horizontal ? header->sectionSize(section) : header->width();
     const int down = orientation == Qt::Horizontal ? header->height() : header->sectionSize(section);
-    QVERIFY2(metrics.horizontalAdvance(caption) + 2 * margin <= across,
-             qPrintable(QStringLiteral("\"%1\" needs %2 + margins, room %3").arg(caption).arg(metrics.horizontalAdvance(caption)).arg(across)));
-    QVERIFY2(metrics.height() <= down, qPrintable(QStringLiteral("line %1 > %2").arg(metrics.height()).arg(down)));
+    // A caption with its unit takes two lines: each fits across, both down.
+    const QStringList lines = caption.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) + 2 * margin <= across,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 + margins, room %3").arg(line).arg(metrics.horizontalAdvance(line)).arg(across)));
+    QVERIFY2(metrics.height() * lines.size() <= down,
+             qPrintable(QStringLiteral("%1 lines of %2 > %3").arg(lines.size()).arg(metrics.height()).arg(down)));
     QFont bold = table->font();
     bold.setBold(true);
     if (orientation == Qt::Vertical) {

@@ -65,12 +65,14 @@ void TestLineTab::findUseAndStatistics()
     w.click("Command12");
     QCOMPARE(w.get<QLineEdit>("TCnx")->text(), QStringLiteral("6"));
 
-    // The statistics count what went: station 0 at 9600 (garbage to the
-    // controller, no reply), at 19200 (answered), the channel count, and
-    // the press of 通道数 读取.
+    // The statistics count the line's own traffic, the press of 通道数 读取;
+    // the search's probes (station 0 at 9600, garbage to the controller and
+    // unanswered, at 19200, the channel count) are counted apart and leave
+    // the chart alone.
     const QString statistics = w.get<QLabel>("lineStatistics")->text();
-    QVERIFY2(statistics.startsWith(QStringLiteral("请求 4，有应答 3，无应答 1，坏帧 0")), qPrintable(statistics));
-    QCOMPARE(w.get<ResponseChart>("responseChart")->points().size(), 4);
+    QVERIFY2(statistics.startsWith(QStringLiteral("请求 1，有应答 1，无应答 0，坏帧 0")), qPrintable(statistics));
+    QVERIFY2(statistics.endsWith(QStringLiteral("查找：3 次探询，另计")), qPrintable(statistics));
+    QCOMPARE(w.get<ResponseChart>("responseChart")->points().size(), 1);
     w.click("resetStatsButton");
     QVERIFY2(w.get<QLabel>("lineStatistics")->text().startsWith(QStringLiteral("请求 0，有应答 0")),
              qPrintable(w.get<QLabel>("lineStatistics")->text()));

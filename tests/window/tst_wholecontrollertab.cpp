@@ -784,7 +784,9 @@ void TestWholeControllerTab::readAtStationZero()
     QVERIFY2(bench.source().startsWith(QStringLiteral("站 1 的参数")), qPrintable(bench.source()));
 
     bench.w.click("saveButton");
-    QCOMPARE(QFileInfo(bench.suggested).fileName(), QStringLiteral("station-1.json"));
+    // The controller's own address and the day it was read.
+    QCOMPARE(QFileInfo(bench.suggested).fileName(),
+             QStringLiteral("station-1-%1.json").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 
     bench.enter(bench.channels(), bench.channel(3, Upper), QStringLiteral("40"));
     bench.answer = false;

@@ -40,6 +40,10 @@ struct Window
     Window()
     {
         form.setMessageSink([this](const QString &text) { messages << text; });
+        form.setReportHeadingSink([this](const ReportHeading &offered) {
+            headingsOffered << offered;
+            return std::optional(heading);
+        });
         form.show();
     }
     template <typename T = QWidget> T *get(const char *name)
@@ -66,6 +70,8 @@ struct Window
     }
     Form1 form;
     QStringList messages;
+    ReportHeading heading;                 // what a report's heading is given
+    QList<ReportHeading> headingsOffered;  // what the window offered
 };
 
 inline const QString closedState = QStringLiteral("1101");

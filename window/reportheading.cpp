@@ -1,0 +1,42 @@
+#include "reportheading.h"
+
+#include "messagebox.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(ReportHeading)
+};
+
+} // namespace
+
+std::optional<ReportHeading> askReportHeading(QWidget *parent, const ReportHeading &offered)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("reportHeadingDialog"));
+    dialog.setWindowTitle(applicationTitle());
+    auto *form = new QFormLayout(&dialog);
+    auto *title = new QLineEdit(offered.title, &dialog);
+    title->setPlaceholderText(Text::tr("留空则用程序的标题"));
+    auto *site = new QLineEdit(offered.site, &dialog);
+    auto *by = new QLineEdit(offered.by, &dialog);
+    for (QLineEdit *field : {title, site, by})
+        field->setMinimumWidth(320);
+    form->addRow(Text::tr("报告标题："), title);
+    form->addRow(Text::tr("现场："), site);
+    form->addRow(Text::tr("技术员："), by);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ReportHeading{title->text().trimmed(), site->text().trimmed(), by->text().trimmed()};
+}
