@@ -2288,6 +2288,18 @@ the CRC fails: a misread</translation>
         <source>技术员：</source>
         <translation>Technician:</translation>
     </message>
+    <message>
+        <source>客户：</source>
+        <translation>Customer:</translation>
+    </message>
+    <message>
+        <source>项目：</source>
+        <translation>Project:</translation>
+    </message>
+    <message>
+        <source>报告编号：</source>
+        <translation>Report number:</translation>
+    </message>
 </context>
 <context>
     <name>RequestBuilder</name>

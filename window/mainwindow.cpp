@@ -243,6 +243,9 @@ const QString folderKey = QStringLiteral("folder");
 const QString titleKey = QStringLiteral("report/title");
 const QString siteKey = QStringLiteral("report/site");
 const QString byKey = QStringLiteral("report/technician");
+const QString customerKey = QStringLiteral("report/customer");
+const QString projectKey = QStringLiteral("report/project");
+const QString numberKey = QStringLiteral("report/number");
 
 } // namespace
 
@@ -264,7 +267,8 @@ void Form1::remember(QSettings *settings)
     if (const QString folder = settings->value(folderKey).toString(); !folder.isEmpty())
         m_wholeController->setFolder(folder);
     m_wholeController->setReportHeading({settings->value(titleKey).toString(), settings->value(siteKey).toString(),
-                                         settings->value(byKey).toString()});
+                                         settings->value(byKey).toString(), settings->value(customerKey).toString(),
+                                         settings->value(projectKey).toString(), settings->value(numberKey).toString()});
 }
 
 void Form1::keepInMemory()
@@ -280,6 +284,9 @@ void Form1::keepInMemory()
     m_settings->setValue(titleKey, heading.title);
     m_settings->setValue(siteKey, heading.site);
     m_settings->setValue(byKey, heading.by);
+    m_settings->setValue(customerKey, heading.customer);
+    m_settings->setValue(projectKey, heading.project);
+    m_settings->setValue(numberKey, heading.number);
     m_settings->sync();
 }
 

@@ -7,13 +7,17 @@
 
 class QWidget;
 
-// What a report from the window says above its tables: its title, the site
-// and the technician who signs it. Empty fields are left off the page.
+// What a report from the window says above its tables: its title, the site,
+// the technician who signs it, the customer, the project and the report's
+// number. Empty fields are left off the page.
 struct ReportHeading
 {
     QString title;
     QString site;
     QString by;
+    QString customer;
+    QString project;
+    QString number;
 };
 
 // Where the window asks for a report's heading before writing it: the

@@ -718,8 +718,11 @@ void WholeControllerTab::save()
         if (!heading)
             return;
         m_heading = *heading;
-        const Report report{heading->title, heading->site, heading->by, QDateTime::currentDateTime(),
-                            {{backup, m_source->text(), std::nullopt, {}}}};
+        Report report{heading->title, heading->site, heading->by, QDateTime::currentDateTime(),
+                      {{backup, m_source->text(), std::nullopt, {}}}};
+        report.customer = heading->customer;
+        report.project = heading->project;
+        report.number = heading->number;
         saved = writeReportPdf(report, path, &error);
     } else {
         const QByteArray bytes = suffix == QLatin1String("csv") ? backupCsv(backup, &error) : backupJson(backup, &error);

@@ -443,7 +443,8 @@ void TestForm1Keeps::reportHeading()
     ReadBench bench;
     QVERIFY(bench.open());
     QVERIFY(bench.readAll());
-    bench.w.heading = {QStringLiteral("冷库三号柜调试报告"), QStringLiteral("南港冷库"), QStringLiteral("王工")};
+    bench.w.heading = {QStringLiteral("冷库三号柜调试报告"), QStringLiteral("南港冷库"), QStringLiteral("王工"),
+                       QStringLiteral("南港物流"),           QStringLiteral("三号库改造"), QStringLiteral("R-2026-117")};
     bench.path = dir.filePath(QStringLiteral("cabinet.pdf"));
     bench.w.click("saveButton");
     QVERIFY2(bench.w.messages.isEmpty(), qPrintable(bench.w.messages.join(QLatin1Char('\n'))));
@@ -451,7 +452,8 @@ void TestForm1Keeps::reportHeading()
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), bench.path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const QString &field : {bench.w.heading.title, bench.w.heading.site, bench.w.heading.by})
+    for (const QString &field : {bench.w.heading.title, bench.w.heading.site, bench.w.heading.by,
+                                 bench.w.heading.customer, bench.w.heading.project, bench.w.heading.number})
         QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral(" in\n") + text.left(400)));
 
     // The next report offers what was typed; a cancelled heading writes nothing.
@@ -459,6 +461,7 @@ void TestForm1Keeps::reportHeading()
     bench.w.click("saveButton");
     QCOMPARE(bench.w.headingsOffered.size(), 2);
     QCOMPARE(bench.w.headingsOffered.last().site, QStringLiteral("南港冷库"));
+    QCOMPARE(bench.w.headingsOffered.last().number, QStringLiteral("R-2026-117"));
     bench.w.form.setReportHeadingSink([](const ReportHeading &) { return std::nullopt; });
     QFile::remove(bench.path);
     bench.w.click("saveButton");
