@@ -22,7 +22,7 @@ public:
     };
 
     // The probe that sits on the single-wire bus of a factory-fresh unit.
-    static constexpr quint8 factoryProbeId[8] = {0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0x9A};
+    static constexpr quint8 factoryProbeId[8] = {0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0xB4};
 
     explicit ControllerModel(quint8 station = 1);
 

@@ -22,7 +22,7 @@ def factory_registers():
     registers[1:4] = [1, 10, 5]  # address, update time, baud index
     registers[6:9] = [6, 1, 1]  # channels, relay mode, resolution
     registers[10:13] = [10, 1, 1]  # EEPROM, conversion, display
-    registers[30:38] = [0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0x9A]
+    registers[30:38] = [0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0xB4]
     for channel in range(1, 51):
         registers[100 + channel] = 500
         registers[200 + channel] = -100 & 0xFFFF

@@ -98,7 +98,7 @@ void TestLibmodbusMaster::requests_data()
 
     const QList<quint16> none;
     const QStringList factory;
-    const QList<quint16> probeId{0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0x9A};
+    const QList<quint16> probeId{0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0xB4};
     const QList<quint16> idBytes{0x28, 0xFF, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
 
     QTest::newRow("read 1 at station 1") << factory << QList{read(1, 1, 1)} << 0 << QList<quint16>{1};

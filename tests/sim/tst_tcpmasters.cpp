@@ -122,7 +122,7 @@ void TestTcpMasters::pymodbusMaster_data()
                                         << QStringList{numbers(QList<int>(50, 500))};
     QTest::newRow("--delay 50 --split 3")
         << QStringList{"--delay", "50", "--split", "3"} << QStringList{"r:1:30:8", "r:1:2:1"}
-        << QStringList{numbers({0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0x9A}), "10"};
+        << QStringList{numbers({0x28, 0xFF, 0x4C, 0x60, 0x91, 0x16, 0x04, 0xB4}), "10"};
 }
 
 void TestTcpMasters::pymodbusMaster()
