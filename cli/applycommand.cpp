@@ -12,23 +12,15 @@
 void ApplyCommand::start()
 {
     // The design is read whole before the port is opened.
-    const DesignRead read = loadDesign(m_options.design);
-    if (!read.ok()) {
-        m_console.error(tr("%1：%2；未发送任何请求").arg(m_options.design, read.problem));
+    const std::optional<BusDesign> bus =
+        loadBusDesign(m_options.design, DesignScope{m_options.includeProbes}, m_console,
+                      tr("%1 只有每站各自的参数（%2），没有可写入的；未发送任何请求"));
+    if (!bus) {
         done(ExitFailed);
         return;
     }
-    m_design = read.design;
-    const DesignScope scope{m_options.includeProbes};
-    m_target = designTarget(m_design, scope);
-    if (m_target.isEmpty()) {
-        m_console.error(tr("%1 只有每站各自的参数（%2），没有可写入的；未发送任何请求")
-                            .arg(m_options.design, setAsideSettings(m_design, scope).join(QStringLiteral(", "))));
-        done(ExitFailed);
-        return;
-    }
-    if (const QString note = setAsideNote(m_design, scope); !note.isEmpty())
-        m_console.note(note);
+    m_design = bus->design;
+    m_target = bus->target;
     if (!openLine()) {
         done(ExitFailed);
         return;

@@ -1,5 +1,6 @@
 #include "designoutput.h"
 
+#include "console.h"
 #include "settingtable.h"
 #include "settingtext.h"
 
@@ -14,6 +15,24 @@ struct Text
 };
 
 } // namespace
+
+std::optional<BusDesign> loadBusDesign(const QString &path, const DesignScope &scope, Console &console,
+                                       const QString &nothingLeft)
+{
+    const DesignRead read = loadDesign(path);
+    if (!read.ok()) {
+        console.error(Text::tr("%1：%2；未发送任何请求").arg(path, read.problem));
+        return std::nullopt;
+    }
+    BusDesign bus{read.design, designTarget(read.design, scope)};
+    if (bus.target.isEmpty()) {
+        console.error(nothingLeft.arg(path, setAsideSettings(bus.design, scope).join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
+    if (const QString note = setAsideNote(bus.design, scope); !note.isEmpty())
+        console.note(note);
+    return bus;
+}
 
 QJsonObject differenceJson(const SettingDifference &difference, const QMap<quint16, quint16> &design,
                            const QMap<quint16, quint16> &controller)

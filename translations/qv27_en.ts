@@ -79,10 +79,6 @@
         <source>未询问</source>
         <translation>not asked</translation>
     </message>
-    <message>
-        <source>%1：%2；未发送任何请求</source>
-        <translation>%1: %2; nothing was sent</translation>
-    </message>
 </context>
 <context>
     <name>Backup</name>
@@ -649,10 +645,6 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
         <source>，</source>
         <translation>, </translation>
     </message>
-    <message>
-        <source>%1：%2；未发送任何请求</source>
-        <translation>%1: %2; nothing was sent</translation>
-    </message>
 </context>
 <context>
     <name>ControllerFinder</name>
@@ -772,6 +764,10 @@ Each controller keeps its own address, baud rate and ID table; every setting wri
     <message>
         <source>设计中的 %1 不比较也不写入：每个控制器保留自己的</source>
         <translation>the design&apos;s %1 are neither compared nor written: each controller keeps its own</translation>
+    </message>
+    <message>
+        <source>%1：%2；未发送任何请求</source>
+        <translation>%1: %2; nothing was sent</translation>
     </message>
 </context>
 <context>
