@@ -282,7 +282,7 @@ QString settingRangeText(const Setting &setting, ValueNotation notation)
     }
     case SettingKind::IdBytes:
         return notation == ValueNotation::Operator ? Text::tr("8 个十六进制字节")
-                                                   : Text::tr("8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A");
+                                                   : Text::tr("8 个十六进制字节，如 28 FF 7C 5A 61 16 04 EE");
     case SettingKind::Words:
     case SettingKind::Choice:
     case SettingKind::BaudRate:

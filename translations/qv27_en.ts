@@ -2808,8 +2808,8 @@ the CRC fails: a misread</translation>
         <translation>%1 to %2</translation>
     </message>
     <message>
-        <source>8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A</source>
-        <translation>eight bytes in hex such as 28 FF 4C 60 91 16 04 9A</translation>
+        <source>8 个十六进制字节，如 28 FF 7C 5A 61 16 04 EE</source>
+        <translation>eight bytes in hex such as 28 FF 7C 5A 61 16 04 EE</translation>
     </message>
 </context>
 <context>

@@ -137,7 +137,7 @@ void TestSettingText::refusals_data()
     QTest::newRow("file, no number") << "correction" << 1 << "abc" << file << "通道 1 correction：“abc”不是数，可取 -12.8 到 12.7";
     QTest::newRow("file, a shown word") << "relay_mode" << 0 << "自动" << file << "relay_mode：不能为 \"自动\"，可取 auto 或 manual";
     QTest::newRow("file, ID bytes")
-        << "id_table" << 4 << "28 FF" << file << "id_table 槽位 4：不能为 \"28 FF\"，可取 8 个十六进制字节，如 28 FF 4C 60 91 16 04 9A";
+        << "id_table" << 4 << "28 FF" << file << "id_table 槽位 4：不能为 \"28 FF\"，可取 8 个十六进制字节，如 28 FF 7C 5A 61 16 04 EE";
 }
 
 void TestSettingText::refusals()
