@@ -71,7 +71,6 @@ ProbesTab::ProbesTab(QWidget &form, Transaction &transaction, Transport &port, Q
     for (int slot = firstIdSlot; slot <= lastIdSlot; ++slot)
         for (int column = SlotColumn; column <= ProblemColumn; ++column)
             m_table->setItem(slot, column, new QTableWidgetItem(column == SlotColumn ? QString::number(slot) : QString()));
-    m_table->resizeColumnsToContents();
     m_table->setToolTip(tr("ID 按总线顺序；红色：CRC 不符、字节顺序颠倒或与另一槽位重复；"
                            "黄色：不是温度探头；绿色：本次绑定"));
 
@@ -289,7 +288,6 @@ void ProbesTab::showTable()
             item->setToolTip(column == ProblemColumn ? tip : QString());
         }
     }
-    m_table->resizeColumnsToContents();
 }
 
 void ProbesTab::bind()
