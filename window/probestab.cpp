@@ -5,6 +5,7 @@
 #include "idtablecheck.h"
 #include "numberreading.h"
 #include "registerreader.h"
+#include "runstation.h"
 #include "settingtable.h"
 #include "stationlist.h"
 #include "transport.h"
@@ -145,16 +146,13 @@ void ProbesTab::enableButtons()
 
 bool ProbesTab::lineReady()
 {
-    if (!m_port.portOpen()) {
-        emit message(tr("请先打开串口"));
+    QString refusal;
+    const std::optional<quint8> station = stationForRun(m_port, m_station->text(), &refusal);
+    if (!station) {
+        emit message(refusal);
         return false;
     }
-    const std::optional<qint64> station = readRounded(m_station->text());
-    if (!station || *station < 0 || *station > 255) {
-        emit message(tr("站地址：请输入 0 到 255 之间的数"));
-        return false;
-    }
-    m_runStation = quint8(*station);
+    m_runStation = *station;
     m_timing = LineTiming::forPort(m_port.baudRate() == 0);
     return true;
 }

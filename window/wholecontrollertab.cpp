@@ -8,6 +8,7 @@
 #include "registerreader.h"
 #include "registers.h"
 #include "reportpdf.h"
+#include "runstation.h"
 #include "settinggridmodel.h"
 #include "settingtext.h"
 #include "settingview.h"
@@ -198,16 +199,13 @@ int WholeControllerTab::editedCount() const
 
 bool WholeControllerTab::lineReady()
 {
-    if (!m_port.portOpen()) {
-        emit message(tr("请先打开串口"));
+    QString refusal;
+    const std::optional<quint8> station = stationForRun(m_port, m_station->text(), &refusal);
+    if (!station) {
+        emit message(refusal);
         return false;
     }
-    const std::optional<qint64> station = readRounded(m_station->text());
-    if (!station || *station < 0 || *station > 255) {
-        emit message(tr("站地址：请输入 0 到 255 之间的数"));
-        return false;
-    }
-    m_runStation = quint8(*station);
+    m_runStation = *station;
     m_runBaud = m_port.baudRate();
     m_timing = LineTiming::forPort(m_runBaud == 0);
     return true;
