@@ -1290,7 +1290,7 @@ Write?</translation>
         <source>“全部参数”页上有 %1 项更改尚未写入控制器（粗体）。<byte value="xd"/>
 <byte value="xd"/>
 关闭前是否写入？</source>
-        <translation>All settings holds %1 edits not yet written to the controller (in bold).<byte value="xd"/>
+        <translation>All settings: edits not yet written to the controller (in bold): %1.<byte value="xd"/>
 <byte value="xd"/>
 Write them before closing?</translation>
     </message>
@@ -1903,14 +1903,6 @@ Port: %1<byte value="xd"/>
         <translation>The channels to bind, in order, such as 1-8 or 3,5,7 (1-50)</translation>
     </message>
     <message>
-        <source>请先打开串口</source>
-        <translation>Open the port first</translation>
-    </message>
-    <message>
-        <source>站地址：请输入 0 到 255 之间的数</source>
-        <translation>Station: enter a number from 0 to 255</translation>
-    </message>
-    <message>
         <source>（站地址不对）</source>
         <translation>(no such station address)</translation>
     </message>
@@ -2451,6 +2443,17 @@ the CRC fails: a misread</translation>
     </message>
 </context>
 <context>
+    <name>RunStation</name>
+    <message>
+        <source>请先打开串口</source>
+        <translation>Open the port first</translation>
+    </message>
+    <message>
+        <source>站地址：请输入 0 到 255 之间的数</source>
+        <translation>Station: enter a number from 0 to 255</translation>
+    </message>
+</context>
+<context>
     <name>ScanCommand</name>
     <message>
         <source>扫描中：已询问 %1/%2 个站</source>
@@ -2722,7 +2725,7 @@ the CRC fails: a misread</translation>
     </message>
     <message>
         <source>放弃 %1 项更改</source>
-        <translation>Discard %1 edits</translation>
+        <translation>Discard edits (%1)</translation>
     </message>
 </context>
 <context>
@@ -3000,14 +3003,6 @@ the CRC fails: a misread</translation>
         <translation>With a file…</translation>
     </message>
     <message>
-        <source>请先打开串口</source>
-        <translation>Open the port first</translation>
-    </message>
-    <message>
-        <source>站地址：请输入 0 到 255 之间的数</source>
-        <translation>Station: enter a number from 0 to 255</translation>
-    </message>
-    <message>
         <source>站 %1 没有应答（%2 %3 时，已试 %4 次）</source>
         <translation>Station %1 did not answer (while %2 %3, after %4 tries)</translation>
     </message>
@@ -3019,7 +3014,7 @@ the CRC fails: a misread</translation>
         <source>表中有 %1 项更改尚未写入控制器（粗体）。全部读取会以控制器的值替换它们。<byte value="xd"/>
 <byte value="xd"/>
 是否读取？</source>
-        <translation>The table has %1 edits not yet written to the controller (in bold). Reading all replaces them with the controller&apos;s values.<byte value="xd"/>
+        <translation>Edits in the table not yet written to the controller (in bold): %1. Reading all replaces them with the controller&apos;s values.<byte value="xd"/>
 <byte value="xd"/>
 Read all?</translation>
     </message>
@@ -3241,7 +3236,7 @@ Write?</translation>
         <source>表中有 %1 项更改尚未写入控制器（粗体）。载入文件会以文件的值替换它们。<byte value="xd"/>
 <byte value="xd"/>
 是否载入？</source>
-        <translation>The table has %1 edits not yet written to the controller (in bold). Loading a file replaces them with the file&apos;s values.<byte value="xd"/>
+        <translation>Edits in the table not yet written to the controller (in bold): %1. Loading a file replaces them with the file&apos;s values.<byte value="xd"/>
 <byte value="xd"/>
 Load?</translation>
     </message>
@@ -3277,7 +3272,7 @@ Load?</translation>
         <source>表中有 %1 项更改尚未写入控制器（粗体）。报告会把它们当作控制器的值写出。<byte value="xd"/>
 <byte value="xd"/>
 是否仍写出报告？</source>
-        <translation>The table has %1 edits not yet written to the controller (in bold). The report will give them as the controller&apos;s values.<byte value="xd"/>
+        <translation>Edits in the table not yet written to the controller (in bold): %1. The report will give them as the controller&apos;s values.<byte value="xd"/>
 <byte value="xd"/>
 Write the report anyway?</translation>
     </message>
